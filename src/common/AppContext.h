@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/ChangeNotifier.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class Prompts;
+class Clock;
+class Settings;
+
+// The process-wide values, under their documented names, and the services every screen
+// shares. One object, made in main() (or by a test) and passed by reference; nothing of
+// it is saved between runs.
+struct AppContext {
+    AppContext(Prompts& prompts, const Clock& clock, Settings& settings)
+        : prompts(prompts)
+        , clock(clock)
+        , settings(settings)
+    {
+    }
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Prompts& prompts;
+    const Clock& clock;
+    Settings& settings;
+    ChangeNotifier changes;
+
+    QString CurrentDbPath; // the open database; empty when none is open
+    QString CurrentDbBase; // during a conversion: where the kept old file lies
+    QString HelpFilePath; // empty when the help file is missing
+    qint32 CurrentUseKey = 0; // the open usage period
+    qint32 CurrentAutKey = 0;
+    qint32 CurrentCatKey = 0;
+    qint32 CurrentLogKey = 0;
+    qint32 LogFilterAutKey = 0; // 0 = all active automobiles
+    qint16 AutMode = 0; // 1 add, 2 modify
+    qint16 AutLoadPending = 0;
+    qint16 TaskMode = 0;
+    QString TaskCaller; // "AutTsk" or "LogMnt"
+    qint16 AutSelPurpose = 0; // 2 modify, 3 delete
+    qint16 GasMode = 0;
+    qint16 MntMode = 0;
+    qint16 OthMode = 0;
+    qint16 MntLoadPending = 0;
+
+    bool databaseOpen() const { return !CurrentDbPath.isEmpty(); }
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+// One formatting routine for every display pattern of the program, with the locale's
+// group and decimal separators and currency sign:
+//   "#" an optional digit, "0" a required one, "," turns on grouping, "." fixes the
+//   number of decimals, "$" the currency sign, "pos;neg" a separate negative section
+//   ("$#,##0.00;($#,##0.00)" shows negative amounts in parentheses).
+// Numbers are rounded half to even to the pattern's decimals.
+QString formatPattern(double value, const QString& pattern, const QLocale& locale = QLocale());
+
+// Date patterns "m/d/yy" and "m/d/yyyy" (month and day without leading zeros).
+QString formatPattern(const QDate& date, const QString& pattern);
+
+// The locale's short date: how a date box shows a date after "+" or "-", and how the
+// transaction list shows a date.
+QString shortDateText(const QDate& date, const QLocale& locale = QLocale());
+
+// The locale's currency format (the transaction list's cost column).
+QString currencyText(double value, const QLocale& locale = QLocale());
+
+// Plain number to text: a blank stands where a minus sign would (15000 gives " 15000",
+// -5 gives "-5", 1.5 gives " 1.5"), with "." as the decimal point.
+QString numberToText(double value);

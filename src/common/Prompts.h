@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Every message box, question, input box and file dialog goes through this interface, so
+// that core procedures can talk to the user without a widget and tests can answer them.
+class Prompts {
+public:
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Answer { Yes, No };
+
+    virtual ~Prompts() = default;
+
+    // A notice with an OK button.
+    virtual void inform(const QString& text, Icon icon = Icon::Information) = 0;
+    // A question with Yes and No buttons; returns true for Yes.
+    virtual bool askYesNo(const QString& text, Icon icon, Answer defaultAnswer) = 0;
+    // A text-entry box; no value when cancelled.
+    virtual std::optional<QString> askText(const QString& question, const QString& suggested) = 0;
+    // File dialogs with the database filter; an empty text when cancelled.
+    virtual QString chooseOpenFile(const QString& title) = 0;
+    virtual QString chooseSaveFile(const QString& title) = 0;
+};
+
+// The title every message box of the program carries.
+inline QString programTitle()
+{
+    return QStringLiteral("Drivetally v2.1");
+}

@@ -1,0 +1,62 @@
+#include "common/ScriptedPrompts.h"
+
+void ScriptedPrompts::inform(const QString& text, Icon icon)
+{
+    m_shown.append({Shown::Kind::Inform, text, icon, Answer::Yes});
+}
+
+bool ScriptedPrompts::askYesNo(const QString& text, Icon icon, Answer defaultAnswer)
+{
+    m_shown.append({Shown::Kind::Question, text, icon, defaultAnswer});
+    if (m_answers.empty())
+        return defaultAnswer == Answer::Yes;
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
+}
+
+std::optional<QString> ScriptedPrompts::askText(const QString& question, const QString& suggested)
+{
+    m_shown.append({Shown::Kind::TextEntry, question, Icon::None, Answer::Yes});
+    if (m_texts.empty())
+        return suggested;
+    auto text = m_texts.front();
+    m_texts.pop_front();
+    return text;
+}
+
+QString ScriptedPrompts::chooseOpenFile(const QString& title)
+{
+    m_shown.append({Shown::Kind::OpenFile, title, Icon::None, Answer::Yes});
+    if (m_files.empty())
+        return {};
+    const QString path = m_files.front();
+    m_files.pop_front();
+    return path;
+}
+
+QString ScriptedPrompts::chooseSaveFile(const QString& title)
+{
+    m_shown.append({Shown::Kind::SaveFile, title, Icon::None, Answer::Yes});
+    if (m_files.empty())
+        return {};
+    const QString path = m_files.front();
+    m_files.pop_front();
+    return path;
+}
+
+QStringList ScriptedPrompts::messages() const
+{
+    QStringList texts;
+    for (const Shown& s : m_shown) {
+        if (s.kind == Shown::Kind::Inform || s.kind == Shown::Kind::Question)
+            texts.append(s.text);
+    }
+    return texts;
+}
+
+QString ScriptedPrompts::lastMessage() const
+{
+    const QStringList texts = messages();
+    return texts.isEmpty() ? QString() : texts.last();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+// The per-user preferences: application "Drvtly20", sections "System", "Options" and
+// "MntChk", every value a text. Tests point it at a file of their own.
+class Settings {
+public:
+    // The real user's store.
+    static std::unique_ptr<Settings> forUser();
+    // A store kept in the given INI file (tests, tools).
+    static std::unique_ptr<Settings> inFile(const QString& path);
+
+    explicit Settings(std::unique_ptr<QSettings> store);
+    ~Settings();
+
+    QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
+    void setValue(const QString& section, const QString& key, const QString& text);
+    bool contains(const QString& section, const QString& key) const;
+
+    QString lastDbOpen() const;
+    void setLastDbOpen(const QString& path);
+
+    // "USMeas" = 1 selects kilometres and litres; anything else keeps miles and gallons.
+    bool metric() const;
+    // "MPGCoef": how far, in percent, a fill-up's economy may stray from the average.
+    int mpgCoef() const;
+
+    // The first run for a user is the one that finds no units setting yet.
+    bool isFirstRun() const;
+    void writeFirstRunSettings();
+
+    void sync();
+
+private:
+    std::unique_ptr<QSettings> m_store;
+};

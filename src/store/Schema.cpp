@@ -1,0 +1,164 @@
+#include "store/Schema.h"
+
+#include <QStringList>
+#include <stdexcept>
+
+namespace schema {
+
+namespace {
+
+using T = FieldType;
+
+Field lng(const char* n) { return {n, T::Long}; }
+Field integer(const char* n) { return {n, T::Integer}; }
+Field dbl(const char* n) { return {n, T::Double}; }
+Field date(const char* n) { return {n, T::DateTime}; }
+Field yesNo(const char* n) { return {n, T::YesNo}; }
+Field text(const char* n, int size, bool emptyAllowed = true) { return {n, T::Text, size, emptyAllowed}; }
+Field memo(const char* n) { return {n, T::Memo}; }
+
+Index primary(const char* n) { return {n, n, true, true}; }
+Index plain(const char* n) { return {n, n, false, false}; }
+
+std::vector<Table> buildTables()
+{
+    return {
+        {"USysLogUse", {lng("UseKey"), date("UseDateStr"), date("UseDateEnd")}, {primary("UseKey")}},
+        {"USysLogCmp", {date("CmpDate"), lng("CmpYes")}, {}},
+        {"Aut",
+         {lng("AutKey"), lng("AutUse"), text("AutNam", 30), text("AutVinNbr", 30), date("AutPurDate"),
+          text("AutPurDlr", 30), text("AutPurAdr1", 30), text("AutPurCity", 20), text("AutPurSt", 15),
+          text("AutPurZip", 15), text("AutPurSlsmn", 30), text("AutPurSlsmnPh", 25),
+          text("AutPurSlsMgr", 30), text("AutPurSlsMgrPh", 25), text("AutPurRepTech", 30),
+          text("AutPurRepTechPh", 25), dbl("AutPrice"), text("AutLicNbr", 10), lng("AutOdo"),
+          date("AutOdoDate"), lng("AutStrMile"), lng("AutLseEndMile"), integer("AutLseMths"),
+          yesNo("AutProc"), yesNo("AutStrChk")},
+         {primary("AutKey")}},
+        {"AutCat",
+         {lng("CatKey"), lng("CatUse"), integer("CatAut"), text("CatDesc", 50), text("CatTyp", 1, false),
+          text("CatChk", 3, false), lng("CatOccMths"), lng("CatOccMile"), date("CatLstDate"),
+          lng("CatLstMile")},
+         {primary("CatKey"), plain("CatAut")}},
+        {"AutRec",
+         {lng("RecKey"), lng("RecUse"), text("RecOct", 10, false), text("RecEngOil", 10),
+          text("RecWipeL", 10), text("RecWipeR", 10), text("RecWipeB", 10), text("RecSprkPlg", 20),
+          text("RecTireSize", 20), text("RecTirePrsF", 10), text("RecTirePrsR", 10)},
+         {primary("RecKey")}},
+        {"AutIns",
+         {lng("InsKey"), lng("InsUse"), text("InsPlcyNbr", 30), text("InsCmpName", 30),
+          text("InsCmpAdr1", 30), text("InsCmpCity", 20), text("InsCmpSt", 15), text("InsCmpZip", 15),
+          text("InsCmpPh", 25), text("InsCmpFax", 25), text("InsAgtName", 30), text("InsAgtAdr1", 30),
+          text("InsAgtCity", 20), text("InsAgtSt", 15), text("InsAgtZip", 15), text("InsAgtPh", 25),
+          text("InsAgtFax", 25), dbl("InsDed"), dbl("InsLiab"), dbl("InsComp"), dbl("InsColl"),
+          dbl("InsPropDmg"), dbl("InsBodInj"), dbl("InsMedPymt"), dbl("InsTowLbr"), dbl("InsRentCar"),
+          text("InsUD01", 30), dbl("InsUP01"), text("InsUD02", 30), dbl("InsUP02"), text("InsUD03", 30),
+          dbl("InsUP03")},
+         {primary("InsKey")}},
+        {"Log",
+         {lng("LogKey"), lng("LogUse"), text("LogType", 3, false), lng("LogAut"), date("LogDate"),
+          integer("LogMth"), lng("LogOdo"), text("LogName", 50), lng("LogMileAccr"), dbl("LogGal"),
+          dbl("LogMPG"), dbl("LogOct"), dbl("LogPrice"), dbl("LogCost"), text("LogComment", 255)},
+         {primary("LogKey"), plain("LogAut")}},
+        {"LogCat", {lng("CatKey"), lng("CatUse"), lng("CatAut"), lng("CatLog"), lng("CatCat")},
+         {primary("CatKey"), plain("CatLog")}},
+        {"Mth", {integer("MthKey"), text("MthDesc", 9, false)}, {primary("MthKey")}},
+        {"Opt",
+         {lng("OptKey"), dbl("OptDBVers"), lng("OptLastUse"), lng("OptLastAut"), lng("OptLastAutCat"),
+          lng("OptLastLog"), lng("OptLastLogCat")},
+         {primary("OptKey")}},
+        {"RptChk", {lng("RptChkKey"), lng("RptChkAut"), text("RptChkFld", 40), text("RptChkDiff", 50)},
+         {primary("RptChkKey"), plain("RptChkAut")}},
+        {"RptLn1",
+         {integer("RptLn1Key"), dbl("RptLn1Amt"), dbl("RptLn1Rte"), integer("RptLn1Mths"),
+          dbl("RptLn1Tax"), dbl("RptLn1Pymt")},
+         {primary("RptLn1Key")}},
+        {"RptLn2",
+         {integer("RptLn2Key"), integer("RptLn2Ln1"), dbl("RptLn2Mth"), dbl("RptLn2Prnc"),
+          dbl("RptLn2Int"), dbl("RptLn2Tax"), dbl("RptLn2Amt")},
+         {primary("RptLn2Key"), plain("RptLn2Ln1")}},
+        {"RptMnt",
+         {lng("RptMntKey"), lng("RptMntAut"), date("RptMntDate"), integer("RptMntMth"), lng("RptMntOdo"),
+          text("RptMntLoc", 40, false), dbl("RptMntCost"), memo("RptMntTask")},
+         {primary("RptMntKey"), plain("RptMntAut")}},
+    };
+}
+
+QString quoted(const char* name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
+
+QString columnDefinition(const Field& f, bool isPrimaryKey)
+{
+    const QString n = quoted(f.name);
+    switch (f.type) {
+    case T::Long:
+        return n + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
+            + QStringLiteral(" CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(n);
+    case T::Integer:
+        return n + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
+            + QStringLiteral(" CHECK (%1 BETWEEN -32768 AND 32767)").arg(n);
+    case T::Double:
+        return n + QStringLiteral(" REAL");
+    case T::DateTime:
+        return n
+            + QStringLiteral(" TEXT CHECK (%1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'"
+                             " OR %1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] "
+                             "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+                  .arg(n);
+    case T::YesNo:
+        return n + QStringLiteral(" INTEGER CHECK (%1 IN (-1, 0))").arg(n);
+    case T::Text:
+        return n + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) BETWEEN %2 AND %3)")
+                       .arg(n)
+                       .arg(f.emptyAllowed ? 0 : 1)
+                       .arg(f.size);
+    case T::Memo:
+        return n + QStringLiteral(" TEXT COLLATE NOCASE");
+    }
+    return n;
+}
+
+} // namespace
+
+const std::vector<Table>& tables()
+{
+    static const std::vector<Table> all = buildTables();
+    return all;
+}
+
+const Table& table(const QString& name)
+{
+    for (const Table& t : tables()) {
+        if (name == QLatin1String(t.name))
+            return t;
+    }
+    throw std::invalid_argument("no such table: " + name.toStdString());
+}
+
+std::vector<QString> createStatements(const Table& t)
+{
+    QString primaryField;
+    for (const Index& i : t.indexes) {
+        if (i.primary)
+            primaryField = QLatin1String(i.field);
+    }
+    QStringList columns;
+    for (const Field& f : t.fields)
+        columns.append(columnDefinition(f, primaryField == QLatin1String(f.name)));
+
+    // STRICT: the engine refuses a value of the wrong type, as the old engine did.
+    std::vector<QString> statements;
+    statements.push_back(QStringLiteral("CREATE TABLE %1 (%2) STRICT")
+                             .arg(quoted(t.name), columns.join(QStringLiteral(", "))));
+    for (const Index& i : t.indexes) {
+        if (i.primary)
+            continue; // the primary key is the table's own key
+        statements.push_back(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                 .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+                                      quoted(i.name), quoted(t.name), quoted(i.field)));
+    }
+    return statements;
+}
+
+} // namespace schema

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+class QSqlError;
+
+// The one exception the store throws: the engine's code and text, and what the program was
+// doing. Screens catch it at the handler boundary and show one message.
+class StoreError : public std::runtime_error {
+public:
+    enum class Kind {
+        Engine, // the engine refused a statement
+        NotFound, // no file under that name
+        NotADatabase, // the file is not a Drivetally database
+        ReadOnly, // the file or its folder cannot be written
+        Busy, // another program holds a lock
+        Missing, // an expected row or table is not there
+    };
+
+    StoreError(Kind kind, QString doing, QString engineText = {}, int code = 0);
+    static StoreError fromSql(const QSqlError& error, const QString& doing);
+
+    Kind kind() const { return m_kind; }
+    const QString& doing() const { return m_doing; }
+    const QString& engineText() const { return m_engineText; }
+    int code() const { return m_code; }
+    // "doing: engine text", for logs and the command-line tool.
+    QString text() const;
+
+private:
+    Kind m_kind;
+    QString m_doing;
+    QString m_engineText;
+    int m_code;
+};

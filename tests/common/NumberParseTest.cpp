@@ -1,0 +1,113 @@
+#include "common/NumberParse.h"
+
+#include <QTest>
+
+namespace {
+
+QLocale us()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
+QLocale german()
+{
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
+} // namespace
+
+class NumberParseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(us()); }
+
+    void accepted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("expected");
+        auto row = [](const QString& text, const QLocale& locale, double expected) {
+            QTest::addRow("%s %s", qPrintable(locale.name()), qPrintable(text))
+                << text << locale << expected;
+        };
+        row("12", us(), 12);
+        row(" 12 ", us(), 12);
+        row("-5", us(), -5);
+        row("+5", us(), 5);
+        row("1,234.5", us(), 1234.5);
+        row("$1,234.50", us(), 1234.5);
+        row("($1,234.50)", us(), -1234.5);
+        row("-$5", us(), -5);
+        row("$-5", us(), -5);
+        row(".5", us(), 0.5);
+        row("5.", us(), 5);
+        row("1,234,567", us(), 1234567);
+        row("1.234,5", german(), 1234.5);
+        row("1,5", german(), 1.5);
+        row("1.234.567", german(), 1234567);
+        row(QStringLiteral("1.234,50 €"), german(), 1234.5);
+        row(QStringLiteral("-1.234,50\u00A0€"), german(), -1234.5);
+    }
+    void accepted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QLocale, locale);
+        QFETCH(double, expected);
+        const auto value = parseNumber(text, locale);
+        QVERIFY(value.has_value());
+        QCOMPARE(*value, expected);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QLocale>("locale");
+        auto row = [](const QString& text, const QLocale& locale) {
+            QTest::addRow("%s '%s'", qPrintable(locale.name()), qPrintable(text)) << text << locale;
+        };
+        for (const char* text : {"", "   ", "abc", "1.2.3", "--5", "1,2,3.4.5", ",5", "5,", "1e5",
+                 "(-5)", "$", "()", "(5", "12abc", "1 234"})
+            row(QString::fromLatin1(text), us());
+        row(QString(400, QLatin1Char('9')), us()); // beyond any double
+        row("1,234.5", german());
+        row("5.", german());
+        row("1,2,3", german());
+    }
+    void refused()
+    {
+        QFETCH(QString, text);
+        QFETCH(QLocale, locale);
+        const auto value = parseNumber(text, locale);
+        QVERIFY2(!value, qPrintable(QStringLiteral("read as %1").arg(value.value_or(0))));
+    }
+
+    void emptyOrNumber()
+    {
+        QVERIFY(isEmptyOrNumber(QString()));
+        QVERIFY(isEmptyOrNumber(QStringLiteral("3.5")));
+        QVERIFY(!isEmptyOrNumber(QStringLiteral(" ")));
+        QVERIFY(!isEmptyOrNumber(QStringLiteral("x")));
+    }
+
+    void missingText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("leading blank") << " Car" << true;
+        QTest::newRow("leading minus") << "-x" << true;
+        QTest::newRow("leading point") << ".5" << true;
+        QTest::newRow("name") << "Car" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("lower case") << "car" << false;
+    }
+    void missingText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, missing);
+        QCOMPARE(isMissingText(text), missing);
+    }
+};
+
+QTEST_GUILESS_MAIN(NumberParseTest)
+#include "NumberParseTest.moc"

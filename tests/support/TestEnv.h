@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/AppContext.h"
+#include "common/Clock.h"
+#include "common/ScriptedPrompts.h"
+#include "common/Settings.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// Everything a test needs to run the program's procedures in isolation: its own folder,
+// its own settings file, a fixed clock (2026-12-15 12:00 unless set), scripted prompts,
+// the US English locale, and a fresh AppContext over them.
+struct TestEnv {
+    TestEnv();
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // Creates a new database file with the full schema and makes it the open one, with a
+    // usage period started, as File > New would.
+    QString createOpenDatabase(const QString& name = QStringLiteral("cars.mdb"));
+
+    QTemporaryDir dir;
+    FixedClock clock;
+    ScriptedPrompts prompts;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<AppContext> ctx;
+};
+
+// Reads a file's bytes, to prove that a refused file was left as it was.
+QByteArray fileBytes(const QString& path);
+// The names in a folder, to prove that no side file was left behind.
+QStringList folderEntries(const QString& dir);

@@ -57,3 +57,28 @@ QString StoreError::text() const
 {
     return QString::fromStdString(what());
 }
+
+QString StoreError::userMessage() const
+{
+    QString why;
+    switch (m_kind) {
+    case Kind::Busy:
+        why = QStringLiteral("another program is using the database");
+        break;
+    case Kind::ReadOnly:
+        why = QStringLiteral("the database cannot be written to");
+        break;
+    case Kind::NotFound:
+        why = QStringLiteral("the database file is no longer there");
+        break;
+    case Kind::NotADatabase:
+        why = QStringLiteral("the database file is damaged or is not a Drivetally database");
+        break;
+    case Kind::Missing:
+    case Kind::Engine:
+        why = m_engineText.isEmpty() ? m_doing : m_engineText;
+        break;
+    }
+    return QStringLiteral("Drivetally could not finish this because ") + why
+        + QStringLiteral(".  Nothing of it was saved.");
+}

@@ -28,6 +28,10 @@ public:
     // "doing: engine text", for logs and the command-line tool.
     QString text() const;
 
+    // The one message a screen shows when the database refused a piece of work; nothing of
+    // that work was saved.
+    QString userMessage() const;
+
 private:
     Kind m_kind;
     QString m_doing;

@@ -1,0 +1,35 @@
+#include "app/ScreenshotSession.h"
+
+#include "shell/About.h"
+#include "shell/HelpViewer.h"
+#include "shell/MainMenu.h"
+
+#include <QDialog>
+
+void shellScenes(ScreenshotSession& session)
+{
+    MainMenu& window = session.freshWindow(false);
+    session.shoot(&window, QStringLiteral("MainMenu"));
+
+    window.showOptions();
+    session.shoot(&window, QStringLiteral("Options"));
+
+    window.showHelp(0, 0);
+    if (HelpViewer* help = window.helpViewer()) {
+        help->resize(900, 650);
+        session.shoot(help, QStringLiteral("HelpContents"));
+        help->showFinder();
+        session.shoot(help, QStringLiteral("HelpFinder"));
+        help->close();
+    }
+
+    MainMenu& open = session.freshWindow(true);
+    session.shoot(&open, QStringLiteral("MainMenu-open"));
+
+    std::unique_ptr<QDialog> about(createAboutBox(nullptr));
+    about->show();
+    session.shoot(about.get(), QStringLiteral("About"));
+    std::unique_ptr<QWidget> splash(createSplash());
+    splash->show();
+    session.shoot(splash.get(), QStringLiteral("Splash"));
+}

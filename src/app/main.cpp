@@ -1,0 +1,40 @@
+// Drivetally: the running costs and upkeep of a household's automobiles.
+#include "common/AppContext.h"
+#include "common/Clock.h"
+#include "common/QtPrompts.h"
+#include "common/Settings.h"
+#include "shell/MainMenu.h"
+#include "shell/StartUp.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Drivetally"));
+    QApplication::setApplicationVersion(QStringLiteral("2.1"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/drivetally.svg")));
+
+    QtPrompts prompts;
+    SystemClock clock;
+    const auto settings = Settings::forUser();
+    AppContext ctx(prompts, clock, *settings);
+
+    if (isStartupCheckMode(QApplication::arguments().mid(1))) {
+        prompts.inform(StartUpText::startupCheckNotAvailable(), Prompts::Icon::Information);
+        return 0;
+    }
+
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        prompts.inform(StartUpText::secondInstance(), Prompts::Icon::Information);
+        return 0;
+    }
+
+    MainMenu window(ctx);
+    prompts.setParent(&window);
+    QObject::connect(&window, &MainMenu::exitRequested, &app, [] { QApplication::exit(0); });
+    window.startUp({QApplication::applicationDirPath(), true});
+    return QApplication::exec();
+}

@@ -1,0 +1,33 @@
+#include "common/FormattedEdit.h"
+
+#include "common/Format.h"
+#include "common/NumberParse.h"
+
+#include <QVariant>
+
+FormattedEdit::FormattedEdit(const QString& pattern, QWidget* parent)
+    : QLineEdit(parent)
+    , m_pattern(pattern)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void FormattedEdit::setValue(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        setText(QString());
+    else
+        setText(formatPattern(value.toDouble(), m_pattern));
+}
+
+void FormattedEdit::reformat()
+{
+    if (const auto number = parseNumber(text()))
+        setText(formatPattern(*number, m_pattern));
+}
+
+void FormattedEdit::focusOutEvent(QFocusEvent* event)
+{
+    reformat();
+    QLineEdit::focusOutEvent(event);
+}

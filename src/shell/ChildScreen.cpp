@@ -1,0 +1,63 @@
+#include "shell/ChildScreen.h"
+
+#include "common/SelectAllText.h"
+#include "shell/Workspace.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+
+ChildScreen::ChildScreen(Workspace& workspace, const QString& name, QWidget* parent)
+    : QWidget(parent)
+    , m_workspace(workspace)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+AppContext& ChildScreen::ctx() const
+{
+    return m_workspace.context();
+}
+
+QMenu* ChildScreen::addMenu(const QString& title)
+{
+    auto* menu = new QMenu(title, this);
+    m_menus.append(menu);
+    return menu;
+}
+
+void ChildScreen::addHelpTopicMenu(int context)
+{
+    QMenu* help = addMenu(tr("&Help"));
+    QAction* topic = help->addAction(tr("&Topic"));
+    topic->setObjectName(QStringLiteral("mnuHelpTopic"));
+    topic->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(topic, &QAction::triggered, this,
+            [this, context] { m_workspace.showHelp(1, context, objectName()); });
+}
+
+void ChildScreen::finishFields()
+{
+    SelectAllText(this);
+}
+
+void ChildScreen::closeScreen()
+{
+    m_closing = true;
+    emit screenClosed();
+    // The child window around the screen closes with it.
+    if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
+        parentWidget()->close();
+    else
+        close();
+}
+
+void ChildScreen::closeEvent(QCloseEvent* event)
+{
+    // No close box, no Ctrl+F4: a screen is left through its own buttons.
+    if (m_closing)
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QMenu;
+class Workspace;
+struct AppContext;
+
+// A working screen: a child window of the main window without a close box, left only
+// through its own buttons, with a menu bar of its own that replaces the main window's while
+// it is active. Its Help > Topic (F1) opens its help context.
+class ChildScreen : public QWidget {
+    Q_OBJECT
+public:
+    // `name` is the screen's documented name, used as objectName and as the help section.
+    ChildScreen(Workspace& workspace, const QString& name, QWidget* parent = nullptr);
+
+    // This screen's menu bar, in order.
+    const QList<QMenu*>& menus() const { return m_menus; }
+
+    // Closes the screen through its own buttons (the only way it closes).
+    void closeScreen();
+    bool isClosing() const { return m_closing; }
+
+signals:
+    void screenClosed();
+
+protected:
+    Workspace& workspace() const { return m_workspace; }
+    AppContext& ctx() const;
+
+    QMenu* addMenu(const QString& title);
+    // "&Help" with "&Topic" (F1), opening `context` at this screen's section.
+    void addHelpTopicMenu(int context);
+
+    // Makes every entry field select its text on focus; call once the fields exist.
+    void finishFields();
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Workspace& m_workspace;
+    QList<QMenu*> m_menus;
+    bool m_closing = false;
+};

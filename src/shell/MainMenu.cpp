@@ -1,0 +1,301 @@
+#include "shell/MainMenu.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "shell/About.h"
+#include "shell/ChildScreen.h"
+#include "shell/HelpFile.h"
+#include "shell/HelpViewer.h"
+#include "shell/Options.h"
+#include "shell/StartUp.h"
+#include "store/DatabaseFiles.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+const QString kHelpFileName = QStringLiteral("drvtly21.hlp");
+}
+
+MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent)
+    , m_ctx(ctx)
+    , m_area(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MainMenu"));
+    setWindowTitle(programTitle());
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_area);
+    buildMenus();
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MainMenu::showMenusOf);
+}
+
+MainMenu::~MainMenu()
+{
+    if (m_helpViewer)
+        delete m_helpViewer;
+}
+
+HelpViewer* MainMenu::helpViewer() const
+{
+    return m_helpViewer;
+}
+
+void MainMenu::buildMenus()
+{
+    const auto action = [this](QMenu* menu, const QString& name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+
+    QMenu* file = new QMenu(tr("&File"), this);
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(action(file, QStringLiteral("mnuFileNew"), tr("&New")), &QAction::triggered, this,
+            &MainMenu::newDatabase);
+    connect(action(file, QStringLiteral("mnuFileOpen"), tr("&Open")), &QAction::triggered, this,
+            &MainMenu::openDatabase);
+    m_fileClose = action(file, QStringLiteral("mnuFileClose"), tr("&Close"));
+    m_fileClose->setEnabled(false);
+    connect(m_fileClose, &QAction::triggered, this, &MainMenu::closeDatabase);
+    file->addSeparator();
+    connect(action(file, QStringLiteral("mnuFileOptions"), tr("O&ptions")), &QAction::triggered,
+            this, &MainMenu::showOptions);
+    file->addSeparator();
+    connect(action(file, QStringLiteral("mnuFileExit"), tr("E&xit")), &QAction::triggered, this,
+            &MainMenu::exitRequested);
+
+    // The calculators and database maintenance are not part of this version yet.
+    QMenu* shopping = new QMenu(tr("&Shopping"), this);
+    shopping->setObjectName(QStringLiteral("mnuShopping"));
+    action(shopping, QStringLiteral("mnuShopLoan"), tr("L&oan Calculator"))->setEnabled(false);
+    action(shopping, QStringLiteral("mnuShopLease"), tr("L&ease Calculator"))->setEnabled(false);
+
+    QMenu* utility = new QMenu(tr("&Utility"), this);
+    utility->setObjectName(QStringLiteral("mnuUtility"));
+    action(utility, QStringLiteral("mnuUtilMaint"), tr("&Database Maintenance"))->setEnabled(false);
+
+    QMenu* help = new QMenu(tr("&Help"), this);
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* contents = action(help, QStringLiteral("mnuHelpContents"), tr("&Contents"));
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, [this] { showHelp(0, 0); });
+    connect(action(help, QStringLiteral("mnuHelpSearch"), tr("&Search for Help on ...")),
+            &QAction::triggered, this, [this] { showHelp(0, 9999); });
+    help->addSeparator();
+    QAction* about = action(help, QStringLiteral("mnuHelpAbout"),
+                            QStringLiteral("&About ") + programTitle() + QStringLiteral(" ..."));
+    connect(about, &QAction::triggered, this, [this] { runCommand(Command::About); });
+
+    m_ownMenus = {file, shopping, utility, help};
+    showMenusOf(nullptr);
+}
+
+void MainMenu::showMenusOf(QMdiSubWindow* window)
+{
+    // While a message box or another window has the focus, keep the menus as they are.
+    if (!window && isVisible() && !isActiveWindow() && m_area->activeSubWindow())
+        return;
+    const auto* screen = window ? qobject_cast<ChildScreen*>(window->widget()) : nullptr;
+    const QList<QMenu*>& menus = (screen && !screen->menus().isEmpty()) ? screen->menus() : m_ownMenus;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* menu : menus)
+        bar->addMenu(menu);
+}
+
+void MainMenu::placeWindow()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    resize(640, 483);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    move(available.center() - rect().center());
+    if (screen->geometry().width() < 667)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainMenu::startUp(const StartOptions& options)
+{
+    BusyCursor busy;
+    placeWindow();
+
+    const QString helpPath = QDir(options.programFolder).filePath(kHelpFileName);
+    if (QFileInfo(helpPath).isFile()) {
+        m_ctx.HelpFilePath = QDir::toNativeSeparators(helpPath);
+    } else {
+        m_ctx.HelpFilePath.clear();
+        m_ctx.prompts.inform(StartUpText::helpFileMissing(), Prompts::Icon::Information);
+    }
+
+    if (options.showSplash) {
+        NormalCursorWhileShown normal;
+        ShowSplash();
+    }
+    show();
+
+    if (m_ctx.settings.isFirstRun()) {
+        m_ctx.settings.writeFirstRunSettings();
+        showHelp(0, 0);
+    }
+
+    m_ctx.CurrentDbPath = m_ctx.settings.lastDbOpen();
+    if (m_ctx.CurrentDbPath.isEmpty())
+        applyDatabaseState(OpenOutcome::Failed);
+    else
+        applyDatabaseState(OpenDatabase(m_ctx));
+}
+
+void MainMenu::applyDatabaseState(OpenOutcome outcome)
+{
+    if (outcome == OpenOutcome::Cancelled)
+        return;
+    // Screens of the database that was open go with it.
+    closeWorkingScreens();
+    m_fileClose->setEnabled(m_ctx.databaseOpen());
+    setWindowTitle(SetMainCaption(m_ctx.CurrentDbPath));
+}
+
+void MainMenu::closeWorkingScreens()
+{
+    for (QMdiSubWindow* window : m_area->subWindowList()) {
+        auto* screen = qobject_cast<ChildScreen*>(window->widget());
+        if (screen && screen->objectName() != QLatin1String("Options"))
+            screen->closeScreen();
+    }
+}
+
+void MainMenu::newDatabase()
+{
+    BusyCursor busy;
+    applyDatabaseState(CreateNewDatabase(m_ctx));
+}
+
+void MainMenu::openDatabase()
+{
+    BusyCursor busy;
+    applyDatabaseState(OpenExistingDatabase(m_ctx));
+}
+
+void MainMenu::closeDatabase()
+{
+    BusyCursor busy;
+    CloseDatabase(m_ctx);
+    applyDatabaseState(OpenOutcome::Failed);
+}
+
+void MainMenu::showOptions()
+{
+    BusyCursor busy;
+    if (ChildScreen* open = findScreen(QStringLiteral("Options"))) {
+        m_area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+        return;
+    }
+    openScreen(new Options(*this), Size::Maximized);
+}
+
+void MainMenu::runCommand(Command command)
+{
+    switch (command) {
+    case Command::NewDatabase:
+        newDatabase();
+        break;
+    case Command::OpenDatabase:
+        openDatabase();
+        break;
+    case Command::CloseDatabase:
+        closeDatabase();
+        break;
+    case Command::Options:
+        showOptions();
+        break;
+    case Command::About: {
+        BusyCursor busy;
+        NormalCursorWhileShown normal;
+        ShowAbout(this);
+        break;
+    }
+    case Command::Exit:
+        // From a working screen's menu the usage period is ended first.
+        EndUsage(m_ctx);
+        emit exitRequested();
+        break;
+    }
+}
+
+void MainMenu::openScreen(ChildScreen* screen, Size size)
+{
+    QMdiSubWindow* window = m_area->addSubWindow(screen);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setSystemMenu(nullptr);
+    window->setWindowIcon(windowIcon());
+    if (size == Size::Maximized)
+        window->showMaximized();
+    else
+        window->show();
+    m_area->setActiveSubWindow(window);
+    showMenusOf(window);
+    connect(screen, &ChildScreen::screenClosed, this, [this] {
+        // The menus of a closing screen leave the bar with it.
+        QMetaObject::invokeMethod(this, [this] { showMenusOf(m_area->activeSubWindow()); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+ChildScreen* MainMenu::findScreen(const QString& objectName) const
+{
+    for (QMdiSubWindow* window : m_area->subWindowList()) {
+        auto* screen = qobject_cast<ChildScreen*>(window->widget());
+        if (screen && screen->objectName() == objectName && !screen->isClosing())
+            return screen;
+    }
+    return nullptr;
+}
+
+void MainMenu::showHelp(int command, int context, const QString& section)
+{
+    BusyCursor busy;
+    if (m_ctx.HelpFilePath.isEmpty())
+        return;
+    if (!m_helpFile) {
+        auto loaded = HelpFile::load(m_ctx.HelpFilePath);
+        if (!loaded)
+            return;
+        m_helpFile = std::make_shared<const HelpFile>(std::move(*loaded));
+    }
+    if (!m_helpViewer) {
+        m_helpViewer = new HelpViewer(m_helpFile);
+        m_helpViewer->setWindowIcon(windowIcon());
+    }
+    if (context == 0)
+        m_helpViewer->showContents();
+    else if (context == 9999)
+        m_helpViewer->showFinder();
+    else
+        m_helpViewer->showContext(context, command == 1 ? section : QString());
+    m_helpViewer->show();
+    m_helpViewer->raise();
+    m_helpViewer->activateWindow();
+}
+
+void MainMenu::closeEvent(QCloseEvent* event)
+{
+    BusyCursor busy;
+    EndUsage(m_ctx);
+    if (m_helpViewer)
+        m_helpViewer->close();
+    event->accept();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shell/Workspace.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class HelpFile;
+class HelpViewer;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+enum class OpenOutcome;
+
+// The main window: the frame for every working screen, with its own menu bar while no
+// screen with a menu bar of its own is active.
+class MainMenu final : public QMainWindow, public Workspace {
+    Q_OBJECT
+public:
+    struct StartOptions {
+        QString programFolder; // where the help file is looked for
+        bool showSplash = true;
+    };
+
+    explicit MainMenu(AppContext& ctx, QWidget* parent = nullptr);
+    ~MainMenu() override;
+
+    // The normal start: size and place, the help file check, the splash window, the first
+    // run's settings and help, and the database used last.
+    void startUp(const StartOptions& options);
+
+    // Workspace
+    AppContext& context() override { return m_ctx; }
+    void openScreen(ChildScreen* screen, Size size) override;
+    ChildScreen* findScreen(const QString& objectName) const override;
+    void showHelp(int command, int context, const QString& section = {}) override;
+    QWidget* dialogParent() override { return this; }
+    void runCommand(Command command) override;
+
+    // The database commands of the File menu, shared with the transaction list's menu.
+    void newDatabase();
+    void openDatabase();
+    void closeDatabase();
+    void showOptions();
+
+    QMdiArea* mdiArea() const { return m_area; }
+    HelpViewer* helpViewer() const;
+
+signals:
+    // File > Exit: the program ends at once, without closing the database.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void placeWindow();
+    void showMenusOf(QMdiSubWindow* window);
+    // After a database command: caption, File > Close, and the working screen.
+    void applyDatabaseState(OpenOutcome outcome);
+    void closeWorkingScreens();
+
+    AppContext& m_ctx;
+    QMdiArea* m_area = nullptr;
+    QList<QMenu*> m_ownMenus;
+    QAction* m_fileClose = nullptr;
+    std::shared_ptr<const HelpFile> m_helpFile;
+    QPointer<HelpViewer> m_helpViewer;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class ChildScreen;
+class QWidget;
+struct AppContext;
+
+// What every screen needs of the frame around it: the shared values, a place to open other
+// screens, and help. The main window is the real one; tests use a small one of their own.
+class Workspace {
+public:
+    enum class Size { Maximized, Normal };
+
+    virtual ~Workspace() = default;
+
+    virtual AppContext& context() = 0;
+    // Shows the screen as a child window (the workspace owns it from then on) and makes it
+    // the active one, with its own menu bar.
+    virtual void openScreen(ChildScreen* screen, Size size) = 0;
+    // The open child screen of that object name, if any.
+    virtual ChildScreen* findScreen(const QString& objectName) const = 0;
+    // Opens help: command 0 with context 0 the contents, 9999 the finder; command 1 a topic
+    // by context number, at the section `section` of it when there is one.
+    virtual void showHelp(int command, int context, const QString& section = {}) = 0;
+    // The window that modal dialogs belong to.
+    virtual QWidget* dialogParent() = 0;
+
+    // The commands of the main window that working screens offer in their own menus.
+    enum class Command { NewDatabase, OpenDatabase, CloseDatabase, Options, About, Exit };
+    virtual void runCommand(Command command) = 0;
+};

@@ -1,0 +1,289 @@
+#include "TestEnv.h"
+
+#include "shell/ChildScreen.h"
+#include "shell/HelpViewer.h"
+#include "shell/MainMenu.h"
+#include "shell/StartUp.h"
+#include "store/Database.h"
+#include "store/DatabaseFiles.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A screen with a menu bar of its own, to watch the main window's menu bar give way.
+class MenuScreen final : public ChildScreen {
+public:
+    explicit MenuScreen(Workspace& workspace)
+        : ChildScreen(workspace, QStringLiteral("MenuScreen"))
+    {
+        addMenu(QStringLiteral("&Own"));
+    }
+};
+
+QStringList menuTitles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* a : bar->actions())
+        titles << a->text();
+    return titles;
+}
+
+QStringList itemsOf(QMenuBar* bar, const QString& title)
+{
+    QStringList items;
+    for (QAction* a : bar->actions()) {
+        if (a->text() != title)
+            continue;
+        for (QAction* item : a->menu()->actions()) {
+            QString text = item->isSeparator() ? QStringLiteral("-") : item->text();
+            if (!item->shortcut().isEmpty())
+                text += QStringLiteral(" (") + item->shortcut().toString() + QLatin1Char(')');
+            if (!item->isEnabled())
+                text += QStringLiteral(" [off]");
+            items << text;
+        }
+    }
+    return items;
+}
+
+const QString kHelpFolder = QFileInfo(QStringLiteral(DRIVETALLY_HELP_FILE)).absolutePath();
+
+} // namespace
+
+// The main window: its menus, its caption, the start-up sequence and its database commands.
+class MainMenuTest : public QObject {
+    Q_OBJECT
+
+private:
+    static MainMenu::StartOptions withHelp() { return {kHelpFolder, false}; }
+
+private slots:
+    void menusAsTheyStand()
+    {
+        TestEnv env;
+        MainMenu window(*env.ctx);
+        QMenuBar* bar = window.menuBar();
+        QCOMPARE(menuTitles(bar), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
+        QCOMPARE(itemsOf(bar, QStringLiteral("&File")),
+                 QStringList({"&New", "&Open", "&Close [off]", "-", "O&ptions", "-", "E&xit"}));
+        QCOMPARE(itemsOf(bar, QStringLiteral("&Shopping")),
+                 QStringList({"L&oan Calculator [off]", "L&ease Calculator [off]"}));
+        QCOMPARE(itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance [off]"}));
+        QCOMPARE(itemsOf(bar, QStringLiteral("&Help")),
+                 QStringList({"&Contents (F1)", "&Search for Help on ...", "-",
+                              "&About Drivetally v2.1 ..."}));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1"));
+    }
+
+    void activeScreenMenusReplaceTheMainOnes()
+    {
+        TestEnv env;
+        MainMenu window(*env.ctx);
+        window.show();
+        auto* screen = new MenuScreen(window);
+        window.openScreen(screen, Workspace::Size::Maximized);
+        QCOMPARE(menuTitles(window.menuBar()), QStringList({"&Own"}));
+        screen->closeScreen();
+        QTRY_COMPARE(menuTitles(window.menuBar()), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
+        QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+    }
+
+    void screensHaveNoCloseBox()
+    {
+        TestEnv env;
+        MainMenu window(*env.ctx);
+        window.show();
+        auto* screen = new MenuScreen(window);
+        window.openScreen(screen, Workspace::Size::Normal);
+        QMdiSubWindow* sub = window.mdiArea()->subWindowList().value(0);
+        QVERIFY(!(sub->windowFlags() & Qt::WindowCloseButtonHint));
+        sub->close(); // as Ctrl+F4 would
+        QCoreApplication::processEvents();
+        QCOMPARE(window.mdiArea()->subWindowList().size(), 1);
+    }
+
+    void firstStartWritesSettingsAndOpensHelp()
+    {
+        TestEnv env;
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QVERIFY(window.helpViewer() && window.helpViewer()->isVisible());
+            QCOMPARE(window.helpViewer()->currentTopicId(), QStringLiteral("contents"));
+            QCOMPARE(env.prompts.messages(), QStringList());
+        }
+        const auto value = [&](const char* section, const char* key) {
+            return env.settings->value(QLatin1String(section), QLatin1String(key), QStringLiteral("unset"));
+        };
+        QCOMPARE(value("MntChk", "MileChk"), QStringLiteral("0"));
+        QCOMPARE(value("MntChk", "PadDays"), QString());
+        QCOMPARE(value("MntChk", "PadMiles"), QString());
+        QCOMPARE(value("Options", "USMeas"), QStringLiteral("0"));
+        QCOMPARE(value("Options", "MPGCoef"), QStringLiteral("10"));
+
+        // The next start neither writes them again nor opens help.
+        env.settings->setValue(QStringLiteral("Options"), QStringLiteral("MPGCoef"), QStringLiteral("15"));
+        MainMenu again(*env.ctx);
+        again.startUp(withHelp());
+        QVERIFY(!again.helpViewer());
+        QCOMPARE(value("Options", "MPGCoef"), QStringLiteral("15"));
+    }
+
+    void missingHelpFileIsReportedAndHelpDoesNothing()
+    {
+        TestEnv env;
+        MainMenu window(*env.ctx);
+        window.startUp({env.path(QStringLiteral("nohelp")), false});
+        QCOMPARE(env.prompts.messages(), QStringList({StartUpText::helpFileMissing()}));
+        QVERIFY(env.ctx->HelpFilePath.isEmpty());
+        window.showHelp(0, 0);
+        window.showHelp(1, 70);
+        QVERIFY(!window.helpViewer());
+    }
+
+    void reopensTheDatabaseUsedLast()
+    {
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("Family Cars.mdb"));
+        createDatabaseFile(file, env.clock.now());
+        env.settings->writeFirstRunSettings();
+        env.settings->setLastDbOpen(file);
+
+        MainMenu window(*env.ctx);
+        window.startUp(withHelp());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1 - Family Cars"));
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("mnuFileClose"))->isEnabled());
+        QCOMPARE(env.ctx->CurrentUseKey, 1);
+
+        // Closing the main window ends the usage period but keeps the file for the next start.
+        window.close();
+        QVERIFY(!Database::open(file).scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse")).isNull());
+        QCOMPARE(env.settings->lastDbOpen(), file);
+    }
+
+    void failedReopenIsReportedAtEveryStart()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        const QString gone = env.path(QStringLiteral("gone.mdb"));
+        env.settings->setLastDbOpen(gone);
+        for (int start = 0; start < 2; ++start) {
+            env.prompts.clear();
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QCOMPARE(env.prompts.messages(),
+                     QStringList({"The database " + gone + " could not be opened successfully"}));
+            QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1"));
+            QVERIFY(!window.findChild<QAction*>(QStringLiteral("mnuFileClose"))->isEnabled());
+            QCOMPARE(env.settings->lastDbOpen(), gone);
+        }
+    }
+
+    void newCloseAndReopenThroughTheMenus()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            env.prompts.queueFile(file);
+            window.findChild<QAction*>(QStringLiteral("mnuFileNew"))->trigger();
+            QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1 - cars"));
+            QAction* close = window.findChild<QAction*>(QStringLiteral("mnuFileClose"));
+            QVERIFY(close->isEnabled());
+            close->trigger();
+            QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1"));
+            QVERIFY(!close->isEnabled());
+            QVERIFY(env.settings->lastDbOpen().isEmpty());
+
+            // After Close the next start opens nothing; Open brings it back.
+            env.prompts.queueFile(file);
+            window.findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
+            QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1 - cars"));
+            QCOMPARE(env.ctx->CurrentUseKey, 2);
+        }
+        QCOMPARE(env.prompts.messages(), QStringList());
+    }
+
+    void exitEndsAtOnceWithoutClosingTheDatabase()
+    {
+        TestEnv env;
+        const QString file = env.createOpenDatabase();
+        MainMenu window(*env.ctx);
+        QSignalSpy exit(&window, &MainMenu::exitRequested);
+        window.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
+        QCOMPARE(exit.size(), 1);
+        QVERIFY(Database::open(file).scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse")).isNull());
+    }
+
+    void windowSizeAndPlace()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        MainMenu window(*env.ctx);
+        window.startUp(withHelp());
+        QCOMPARE(window.size(), QSize(640, 483));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
+    }
+
+    void startupCheckCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("checkMode");
+        QTest::newRow("/C") << QStringList({"/C"}) << true;
+        QTest::newRow("/c") << QStringList({"/c"}) << true;
+        QTest::newRow("/C more") << QStringList({"/C", "more"}) << false;
+        QTest::newRow("-C") << QStringList({"-C"}) << false;
+        QTest::newRow("nothing") << QStringList() << false;
+    }
+
+    void startupCheckCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, checkMode);
+        QCOMPARE(isStartupCheckMode(arguments), checkMode);
+    }
+
+    void oneInstancePerUser()
+    {
+        TestEnv env;
+        const QString lock = env.path(QStringLiteral("instance.lock"));
+        {
+            SingleInstance first(lock);
+            QVERIFY(first.acquire());
+            SingleInstance second(lock);
+            QVERIFY(!second.acquire());
+        }
+        SingleInstance afterwards(lock);
+        QVERIFY(afterwards.acquire());
+    }
+
+    void lockOfACrashedInstanceIsTakenOver()
+    {
+        TestEnv env;
+        const QString lock = env.path(QStringLiteral("instance.lock"));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            SingleInstance crashed(lock);
+            _exit(crashed.acquire() ? 0 : 1); // ends without releasing the lock
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFileInfo::exists(lock));
+        SingleInstance next(lock);
+        QVERIFY(next.acquire());
+    }
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "MainMenuTest.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/ChildScreen.h"
+#include "shell/Workspace.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <memory>
+
+struct AppContext;
+
+// A workspace for screen tests: a bare child-window area, offscreen, that records the help
+// requests instead of opening help.
+class TestWorkspace final : public Workspace {
+public:
+    explicit TestWorkspace(AppContext& ctx);
+    ~TestWorkspace() override;
+
+    AppContext& context() override { return m_ctx; }
+    void openScreen(ChildScreen* screen, Size size) override;
+    ChildScreen* findScreen(const QString& objectName) const override;
+    void showHelp(int command, int context, const QString& section) override;
+    QWidget* dialogParent() override { return m_area.get(); }
+    void runCommand(Command command) override { commands.append(command); }
+
+    template <typename Screen>
+    Screen* find(const QString& objectName) const
+    {
+        return qobject_cast<Screen*>(findScreen(objectName));
+    }
+
+    QMdiArea& area() { return *m_area; }
+
+    struct HelpRequest {
+        int command;
+        int context;
+        QString section;
+    };
+    QList<HelpRequest> helpRequests;
+    QList<Command> commands;
+
+private:
+    AppContext& m_ctx;
+    std::unique_ptr<QMdiArea> m_area;
+};

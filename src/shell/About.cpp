@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 // The picture sits in this library's resources; naming them here keeps the linker from
 // leaving them out of the program.
@@ -91,61 +92,74 @@ void centreOnScreen(QWidget* window)
 
 } // namespace
 
-void ShowAbout(QWidget* parent)
+QDialog* createAboutBox(QWidget* parent)
 {
     // A dialog with a parent stays off the task bar; the title bar keeps only its caption.
-    QDialog box(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    box.setObjectName(QStringLiteral("About"));
-    box.setWindowTitle(QStringLiteral("About ") + programTitle());
-    box.setModal(true);
-    makeWhite(&box);
+    auto* box = new QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box->setObjectName(QStringLiteral("About"));
+    box->setWindowTitle(QStringLiteral("About ") + programTitle());
+    box->setModal(true);
+    makeWhite(box);
 
-    auto* layout = new QVBoxLayout(&box);
+    auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(28, 24, 28, 18);
     layout->setSpacing(18);
-    layout->addLayout(pictureAndName(&box));
-    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    layout->addLayout(pictureAndName(box));
+    auto* ok = new QPushButton(QStringLiteral("OK"), box);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
     ok->setMinimumWidth(90);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QObject::connect(ok, &QPushButton::clicked, &box, [&box] {
+    QObject::connect(ok, &QPushButton::clicked, box, [box] {
         BusyCursor busy;
-        box.accept();
+        box->accept();
     });
 
-    centreOnScreen(&box);
+    centreOnScreen(box);
     ok->setFocus();
-    box.exec();
+    return box;
+}
+
+QWidget* createSplash()
+{
+    auto* splash = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->setObjectName(QStringLiteral("Splash"));
+    splash->setWindowTitle(programTitle());
+    splash->setWindowModality(Qt::ApplicationModal);
+    makeWhite(splash);
+    // A thin frame of our own, since the window has none.
+    splash->setAttribute(Qt::WA_StyledBackground);
+    splash->setStyleSheet(
+        QStringLiteral("#Splash { background-color: white; border: 1px solid #9aa9b2; }"));
+
+    auto* layout = new QVBoxLayout(splash);
+    layout->setContentsMargins(36, 30, 36, 30);
+    layout->addLayout(pictureAndName(splash));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    centreOnScreen(splash);
+    return splash;
+}
+
+void ShowAbout(QWidget* parent)
+{
+    const std::unique_ptr<QDialog> box(createAboutBox(parent));
+    box->exec();
 }
 
 void ShowSplash(int milliseconds)
 {
-    QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
-    splash.setObjectName(QStringLiteral("Splash"));
-    splash.setWindowTitle(programTitle());
-    splash.setWindowModality(Qt::ApplicationModal);
-    splash.setAttribute(Qt::WA_ShowWithoutActivating);
-    makeWhite(&splash);
-    // A thin frame of our own, since the window has none.
-    splash.setStyleSheet(QStringLiteral("#Splash { border: 1px solid #9aa9b2; }"));
-
-    auto* layout = new QVBoxLayout(&splash);
-    layout->setContentsMargins(36, 30, 36, 30);
-    layout->addLayout(pictureAndName(&splash));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    centreOnScreen(&splash);
+    const std::unique_ptr<QWidget> splash(createSplash());
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &splash, [&splash, &loop] {
-        splash.close();
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&splash, &loop] {
+        splash->close();
         loop.quit();
     });
-    splash.show();
+    splash->show();
     timer.start(std::max(milliseconds, 0));
     loop.exec();
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 
@@ -98,11 +99,28 @@ QString plainTextOf(const QString& html)
     static const QRegularExpression hidden(
         QStringLiteral("<!--.*?-->|<(script|style)\\b[^>]*>.*?</\\1\\s*>"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression tag(QStringLiteral("</?([A-Za-z][A-Za-z0-9]*)[^>]*>"));
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QString text = html;
-    text.replace(hidden, QStringLiteral(" "));
-    text.replace(tag, QStringLiteral(" "));
+    // Markup inside a line of text ("<b>File</b>.") must not split or pad its words.
+    static const QSet<QString> inlineTags = {QStringLiteral("a"), QStringLiteral("b"),
+        QStringLiteral("i"), QStringLiteral("u"), QStringLiteral("em"), QStringLiteral("strong"),
+        QStringLiteral("span"), QStringLiteral("code"), QStringLiteral("kbd"),
+        QStringLiteral("small"), QStringLiteral("sub"), QStringLiteral("sup"), QStringLiteral("tt"),
+        QStringLiteral("font"), QStringLiteral("big")};
+    QString stripped = html;
+    stripped.replace(hidden, QStringLiteral(" "));
+    QString text;
+    text.reserve(stripped.size());
+    qsizetype last = 0;
+    auto it = tag.globalMatch(stripped);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        text += QStringView(stripped).mid(last, m.capturedStart() - last);
+        if (!inlineTags.contains(m.captured(1).toLower()))
+            text += QLatin1Char(' ');
+        last = m.capturedEnd();
+    }
+    text += QStringView(stripped).mid(last);
     text = decodeEntities(text);
     text.replace(QChar(0x00A0), QLatin1Char(' '));
     text.replace(blanks, QStringLiteral(" "));

@@ -93,7 +93,7 @@ const char* const kPageStyle = R"(
     a { color: #1a6fb0; }
     td, th { padding: 3px 8px 3px 0px; }
     th { text-align: left; }
-    .message { background-color: #f3f6f8; }
+    .message { background-color: #f1f5f7; margin-left: 12px; }
     .note { color: #444444; }
 )";
 
@@ -118,6 +118,7 @@ HelpViewer::HelpViewer(std::shared_ptr<const HelpFile> file, QWidget* parent)
     m_topics = new QListWidget;
     m_topics->setObjectName(QStringLiteral("helpTopics"));
     m_topics->setUniformItemSizes(true);
+    m_topics->setSpacing(1);
     leftLayout->addWidget(findLabel);
     leftLayout->addWidget(m_search);
     leftLayout->addWidget(m_topics, 1);
@@ -296,7 +297,7 @@ void HelpViewer::search(const QString& words)
             m_topics->setCurrentItem(item);
     }
     if (hits.isEmpty()) {
-        auto* none = new QListWidgetItem(tr("No topic holds these words."), m_topics);
+        auto* none = new QListWidgetItem(tr("No topics found."), m_topics);
         none->setFlags(Qt::NoItemFlags);
     }
 }

@@ -1,0 +1,52 @@
+# cmake -DHELP_SOURCE_DIR=<help> -DHELP_OUTPUT=<file> -P BuildHelpFile.cmake
+# Joins header.html, topics/*.html in name order and footer.html into the help file. Each
+# topic file must hold one topic section with an id of its own; a mistake stops the build
+# with the file's name rather than leaving a topic unreachable in the help window.
+cmake_minimum_required(VERSION 3.25)
+foreach(var HELP_SOURCE_DIR HELP_OUTPUT)
+    if(NOT DEFINED ${var})
+        message(FATAL_ERROR "BuildHelpFile.cmake: ${var} is not set")
+    endif()
+endforeach()
+
+file(GLOB topics ${HELP_SOURCE_DIR}/topics/*.html)
+list(SORT topics)
+if(NOT topics)
+    message(FATAL_ERROR "No help topics in ${HELP_SOURCE_DIR}/topics")
+endif()
+
+file(READ ${HELP_SOURCE_DIR}/header.html text)
+set(ids)
+foreach(topic IN LISTS topics)
+    file(READ ${topic} body)
+    # A ";" (as in "&amp;") would split CMake's list of matches; it means nothing here.
+    string(REPLACE ";" "," scan "${body}")
+    string(REGEX MATCHALL "<section[^>]*class=\"topic\"[^>]*>" starts "${scan}")
+    list(LENGTH starts count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "${topic}: holds ${count} topic sections; one file is one topic")
+    endif()
+    if(NOT starts MATCHES "id=\"([^\"]+)\"")
+        message(FATAL_ERROR "${topic}: the topic section has no id")
+    endif()
+    set(id ${CMAKE_MATCH_1})
+    list(FIND ids ${id} taken)
+    if(NOT taken EQUAL -1)
+        list(GET topics ${taken} other)
+        message(FATAL_ERROR "${topic}: the id \"${id}\" is already the id of ${other}")
+    endif()
+    if(NOT starts MATCHES "title=\"[^\"]+\"")
+        message(FATAL_ERROR "${topic}: the topic section has no title")
+    endif()
+    if(NOT body MATCHES "</section>")
+        message(FATAL_ERROR "${topic}: the topic section is not closed")
+    endif()
+    list(APPEND ids ${id})
+    string(APPEND text "${body}")
+endforeach()
+file(READ ${HELP_SOURCE_DIR}/footer.html footer)
+string(APPEND text "${footer}")
+
+# Written beside the target and renamed over it, so a running program never reads half a file.
+file(WRITE ${HELP_OUTPUT}.part "${text}")
+file(RENAME ${HELP_OUTPUT}.part ${HELP_OUTPUT})

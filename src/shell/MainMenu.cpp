@@ -43,6 +43,8 @@ MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
 
 MainMenu::~MainMenu()
 {
+    // The child-window area outlives this part of the window while it is taken apart.
+    disconnect(m_area, nullptr, this, nullptr);
     if (m_helpViewer)
         delete m_helpViewer;
 }

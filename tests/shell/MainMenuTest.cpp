@@ -8,6 +8,7 @@
 #include "store/DatabaseFiles.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>

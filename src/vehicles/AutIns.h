@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/ChildScreen.h"
+#include "vehicles/InsuranceRecord.h"
+
+#include <QHash>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Insurance Information": policy, company, agent and the annual premiums of the automobile
+// CurrentAutKey, with their running total.
+class AutIns final : public ChildScreen {
+    Q_OBJECT
+public:
+    explicit AutIns(Workspace& workspace, QWidget* parent = nullptr);
+
+    bool isLoaded() const { return m_loaded; }
+    qint32 autKey() const { return m_autKey; }
+
+    // Shows the total of the premiums in lblTotal.
+    void Calculate();
+
+protected:
+    // Leaving a premium field updates the total.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void load();
+    InsuranceForm readForm() const;
+    void showForm(const InsuranceForm& form);
+
+    void save();
+    void cancel();
+
+    qint32 m_autKey = 0;
+    bool m_loaded = false;
+    QHash<QString, QLineEdit*> m_fields;
+    QList<QLineEdit*> m_premiums;
+    QLabel* m_total = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+};

@@ -1,0 +1,137 @@
+#include "vehicles/AutRec.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/Prompts.h"
+#include "shell/Workspace.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "vehicles/VehicleWidgets.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace vehicleui;
+
+namespace {
+
+struct FieldSpec {
+    const char* name;
+    const char* caption;
+    int chars; // width of the box
+    QString PartsForm::*member;
+};
+
+// The fields in their tab order.
+constexpr FieldSpec kFields[] = {
+    {"RecOct", QT_TRANSLATE_NOOP("AutRec", "&Octane Minimum"), 10, &PartsForm::RecOct},
+    {"RecEngOil", QT_TRANSLATE_NOOP("AutRec", "&Engine Oil"), 10, &PartsForm::RecEngOil},
+    {"RecWipeL", QT_TRANSLATE_NOOP("AutRec", "Wiper Size (&Left)"), 10, &PartsForm::RecWipeL},
+    {"RecWipeR", QT_TRANSLATE_NOOP("AutRec", "Wiper Size (&Right)"), 10, &PartsForm::RecWipeR},
+    {"RecWipeB", QT_TRANSLATE_NOOP("AutRec", "Wiper Size (&Back)"), 10, &PartsForm::RecWipeB},
+    {"RecSprkPlg", QT_TRANSLATE_NOOP("AutRec", "&Spark Plug"), 20, &PartsForm::RecSprkPlg},
+    {"RecTireSize", QT_TRANSLATE_NOOP("AutRec", "&Tire Size"), 20, &PartsForm::RecTireSize},
+    {"RecTirePrsF", QT_TRANSLATE_NOOP("AutRec", "Tire Pressure (&Front)"), 10,
+        &PartsForm::RecTirePrsF},
+    {"RecTirePrsR", QT_TRANSLATE_NOOP("AutRec", "Tire Pressure (Re&ar)"), 10,
+        &PartsForm::RecTirePrsR},
+};
+
+} // namespace
+
+AutRec::AutRec(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("AutRec"), parent)
+    , m_autKey(ctx().CurrentAutKey)
+{
+    setWindowTitle(tr("Manufacturer Recommended"));
+    applyFace(this);
+
+    auto* frame = new QGroupBox(tr("Miscellaneous"), this);
+    frame->setObjectName(QStringLiteral("fraMiscellaneous"));
+    auto* form = new QFormLayout(frame);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    form->setHorizontalSpacing(10);
+    QWidget* previous = nullptr;
+    for (const FieldSpec& spec : kFields) {
+        QLineEdit* edit = textField(spec.name, spec.chars + 4, frame);
+        m_fields.insert(QLatin1String(spec.name), edit);
+        form->addRow(caption(tr(spec.caption), edit, frame), edit);
+        if (previous)
+            setTabOrder(previous, edit);
+        previous = edit;
+    }
+
+    m_save = button(tr("Save"), "btnSave", this);
+    m_cancel = button(tr("Cancel"), "btnCancel", this);
+    setTabOrder(previous, m_save);
+    setTabOrder(m_save, m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 14, 20, 14);
+    layout->setSpacing(10);
+    layout->addWidget(heading(tr("Manufacturer Recommended"), this));
+    layout->addWidget(frame);
+    layout->addLayout(footButtons(m_save, m_cancel));
+    layout->addStretch();
+
+    connect(m_save, &QPushButton::clicked, this, &AutRec::save);
+    connect(m_cancel, &QPushButton::clicked, this, &AutRec::cancel);
+
+    addHelpTopicMenu(50);
+    finishFields();
+    load();
+}
+
+void AutRec::load()
+{
+    PartsForm form;
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        form = loadParts(db, m_autKey);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    for (const FieldSpec& spec : kFields)
+        m_fields.value(QLatin1String(spec.name))->setText(form.*spec.member);
+    m_loaded = true;
+}
+
+PartsForm AutRec::readForm() const
+{
+    PartsForm form;
+    for (const FieldSpec& spec : kFields)
+        form.*spec.member = m_fields.value(QLatin1String(spec.name))->text();
+    return form;
+}
+
+void AutRec::save()
+{
+    BusyCursor busy;
+    const PartsForm form = readForm();
+    if (const Validation failure = validateParts(form)) {
+        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
+        if (QLineEdit* edit = m_fields.value(failure->field))
+            edit->setFocus();
+        return;
+    }
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        saveParts(db, m_autKey, ctx().CurrentUseKey, form);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    closeScreen();
+}
+
+void AutRec::cancel()
+{
+    BusyCursor busy;
+    closeScreen();
+}

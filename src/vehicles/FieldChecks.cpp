@@ -1,0 +1,112 @@
+#include "vehicles/FieldChecks.h"
+
+#include "common/DateText.h"
+#include "common/Format.h"
+#include "common/NumberParse.h"
+#include "common/Rounding.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+void FieldChecks::fail(bool failed, const QString& message, const char* field)
+{
+    if (failed && !m_failure)
+        m_failure = ValidationFailure {message, QString::fromLatin1(field)};
+}
+
+FieldChecks& FieldChecks::required(const QString& text, const QString& message, const char* field)
+{
+    if (!m_failure)
+        fail(isMissingText(text), message, field);
+    return *this;
+}
+
+FieldChecks& FieldChecks::maxLength(
+    const QString& text, int limit, const QString& message, const char* field)
+{
+    if (!m_failure)
+        fail(characterCount(text) > limit, message, field);
+    return *this;
+}
+
+FieldChecks& FieldChecks::date(
+    const QString& text, const QDate& today, const QString& message, const char* field)
+{
+    if (!m_failure)
+        fail(!parseDate(text, today).has_value(), message, field);
+    return *this;
+}
+
+FieldChecks& FieldChecks::number(
+    const QString& text, NumberField kind, const QString& message, const char* field)
+{
+    if (!m_failure && !text.isEmpty()) {
+        const std::optional<double> value = parseNumber(text);
+        fail(!value || !numberFits(*value, kind), message, field);
+    }
+    return *this;
+}
+
+qsizetype characterCount(const QString& text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text[i].isLowSurrogate() || i == 0 || !text[i - 1].isHighSurrogate())
+            ++count;
+    }
+    return count;
+}
+
+bool numberFits(double value, NumberField kind)
+{
+    if (!std::isfinite(value))
+        return false;
+    switch (kind) {
+    case NumberField::Long: {
+        const double whole = roundHalfEven(value, 0);
+        return whole >= std::numeric_limits<qint32>::min()
+            && whole <= std::numeric_limits<qint32>::max();
+    }
+    case NumberField::Integer: {
+        const double whole = roundHalfEven(value, 0);
+        return whole >= std::numeric_limits<qint16>::min()
+            && whole <= std::numeric_limits<qint16>::max();
+    }
+    case NumberField::Double:
+        return true;
+    }
+    return false;
+}
+
+QVariant storedNumber(const QString& text, NumberField kind)
+{
+    const double value = parseNumber(text).value_or(0.0);
+    if (kind == NumberField::Double)
+        return value;
+    return static_cast<qint32>(roundHalfEven(value, 0));
+}
+
+QString numberFieldText(const QVariant& value, const QString& pattern)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (!pattern.isEmpty())
+        return formatPattern(value.toDouble(), pattern);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+}
+
+QString dateFieldText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const QDate date = fromDbDate(value.toString());
+    if (!date.isValid())
+        return {};
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return QLocale().toString(date, format);
+}

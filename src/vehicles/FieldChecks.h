@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/Validation.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// What a number field is stored as: the range a typed number must fit once rounded.
+enum class NumberField {
+    Long, // 32-bit whole number (odometer readings, distances)
+    Integer, // 16-bit whole number (months)
+    Double, // amounts
+};
+
+// Runs a screen's checks in the order they are written and keeps the first failure, so that
+// a validation reads as the list of its checks.
+class FieldChecks {
+public:
+    // Empty, or sorting before "0" (a leading blank or punctuation mark).
+    FieldChecks& required(const QString& text, const QString& message, const char* field);
+    // Longer than `limit` characters (as the database counts them).
+    FieldChecks& maxLength(
+        const QString& text, int limit, const QString& message, const char* field);
+    // Not a date as the user's regional rules write one.
+    FieldChecks& date(
+        const QString& text, const QDate& today, const QString& message, const char* field);
+    // Neither empty nor a number that the field can hold.
+    FieldChecks& number(
+        const QString& text, NumberField kind, const QString& message, const char* field);
+
+    const Validation& result() const { return m_failure; }
+
+private:
+    void fail(bool failed, const QString& message, const char* field);
+
+    Validation m_failure;
+};
+
+// Characters as the database counts them (a character outside the basic plane is one).
+qsizetype characterCount(const QString& text);
+
+// Whether a typed number fits the field once rounded the way it is stored.
+bool numberFits(double value, NumberField kind);
+
+// The value stored for a checked number field: an empty field becomes 0, whole-number
+// fields are rounded half to even.
+QVariant storedNumber(const QString& text, NumberField kind);
+
+// How a field shows a stored value: through the display pattern, or as a plain number
+// without group separators for a plain text box (empty pattern). No value shows empty.
+QString numberFieldText(const QVariant& value, const QString& pattern = {});
+
+// How a date field shows a stored date: the regional short date with a four-digit year, so
+// that saving again never moves the date to another century.
+QString dateFieldText(const QVariant& value);

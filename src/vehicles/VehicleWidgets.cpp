@@ -1,0 +1,113 @@
+#include "vehicles/VehicleWidgets.h"
+
+#include "common/FormattedEdit.h"
+#include "shell/ChildScreen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vehicleui {
+
+namespace {
+
+int widthForChars(const QWidget* widget, int chars)
+{
+    // Room for typical text plus the frame; capitals and digits are wider than the average.
+    return widget->fontMetrics().averageCharWidth() * chars * 6 / 5 + 14;
+}
+
+} // namespace
+
+void applyFace(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette grey = widget->palette();
+    grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    widget->setPalette(grey);
+}
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("lblHeading"));
+    QFont big = label->font();
+    big.setPointSizeF(big.pointSizeF() * 2);
+    big.setBold(true);
+    label->setFont(big);
+    label->setStyleSheet(QStringLiteral("color: #0000c0;"));
+    return label;
+}
+
+QLineEdit* textField(const char* name, int chars, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFixedWidth(widthForChars(edit, chars));
+    return edit;
+}
+
+FormattedEdit* numberField(const char* name, const QString& pattern, int chars, QWidget* parent)
+{
+    auto* edit = new FormattedEdit(pattern, parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFixedWidth(widthForChars(edit, chars));
+    return edit;
+}
+
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel)
+{
+    const int width = qMax(save->sizeHint().width(), cancel->sizeHint().width()) + 24;
+    save->setMinimumWidth(width);
+    cancel->setMinimumWidth(width);
+    auto* row = new QHBoxLayout;
+    row->addWidget(save);
+    row->addWidget(cancel);
+    row->addStretch();
+    return row;
+}
+
+void fillWithScrolling(QWidget* screen, QWidget* content)
+{
+    applyFace(screen);
+    applyFace(content);
+    auto* scroll = new QScrollArea(screen);
+    scroll->setObjectName(QStringLiteral("scrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+void bringForward(ChildScreen* screen)
+{
+    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+        if (QMdiArea* area = window->mdiArea())
+            area->setActiveSubWindow(window);
+    }
+    screen->setFocus();
+}
+
+} // namespace vehicleui

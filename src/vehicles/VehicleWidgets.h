@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class ChildScreen;
+class FormattedEdit;
+class QBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The pieces the vehicle, insurance and parts screens are built from, so that the three
+// look and behave alike.
+namespace vehicleui {
+
+// The grey face of the working screens.
+void applyFace(QWidget* widget);
+// The large blue heading at the top of a screen.
+QLabel* heading(const QString& text, QWidget* parent);
+// A text box wide enough for about `chars` characters.
+QLineEdit* textField(const char* name, int chars, QWidget* parent);
+// A number box shown through a display pattern, right-aligned.
+FormattedEdit* numberField(const char* name, const QString& pattern, int chars, QWidget* parent);
+// A caption whose access key puts the focus on `buddy`.
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent);
+QPushButton* button(const QString& text, const char* name, QWidget* parent);
+// The Save and Cancel buttons at the foot of a screen, left-aligned.
+QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel);
+// Puts `content` in a scrolling area that fills `screen`, so that nothing is cut off when the
+// window is small.
+void fillWithScrolling(QWidget* screen, QWidget* content);
+// Makes an open screen the active one again.
+void bringForward(ChildScreen* screen);
+
+} // namespace vehicleui

@@ -1,0 +1,170 @@
+#include "tasks/AutTsk.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "shell/Workspace.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "tasks/AutTskU.h"
+#include "tasks/ScreenLook.h"
+#include "tasks/TaskTableModel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("AutTsk"), parent)
+    , m_autKey(autKey)
+{
+    setWindowTitle(tr("Automotive Tasks"));
+    applyScreenFace(this);
+
+    m_model = new TaskTableModel(ctx().settings.metric(), this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grdTasks"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_grid->horizontalHeader()->setSectionResizeMode(
+        TaskTableModel::ColDescription, QHeaderView::Stretch);
+    // Keys and stamps are carried for the buttons, not shown.
+    for (int column : {TaskTableModel::ColKey, TaskTableModel::ColUse, TaskTableModel::ColAut})
+        m_grid->setColumnHidden(column, true);
+
+    m_add = new QPushButton(tr("Add"), this);
+    m_add->setObjectName(QStringLiteral("btnAdd"));
+    m_modify = new QPushButton(tr("Modify"), this);
+    m_modify->setObjectName(QStringLiteral("btnModify"));
+    m_delete = new QPushButton(tr("Delete"), this);
+    m_delete->setObjectName(QStringLiteral("btnDelete"));
+    m_exit = new QPushButton(tr("Exit"), this);
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {m_add, m_modify, m_delete, m_exit})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Automotive Tasks"), this));
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+    layout->setContentsMargins(16, 12, 16, 12);
+
+    connect(m_add, &QPushButton::clicked, this, &AutTsk::addTask);
+    connect(m_modify, &QPushButton::clicked, this, &AutTsk::modifyTask);
+    connect(m_delete, &QPushButton::clicked, this, &AutTsk::deleteTask);
+    connect(m_exit, &QPushButton::clicked, this, &AutTsk::exitScreen);
+    connect(m_grid, &QTableView::doubleClicked, this, &AutTsk::modifyTask);
+    connect(&ctx().changes, &ChangeNotifier::tasksChanged, this, [this](int autKey) {
+        if (autKey == m_autKey)
+            reload();
+    });
+    connect(&ctx().changes, &ChangeNotifier::automobileDeleted, this, [this](int autKey) {
+        if (autKey == m_autKey)
+            closeScreen();
+    });
+    addHelpTopicMenu(50);
+    finishFields();
+}
+
+bool AutTsk::reload()
+{
+    const qint32 keep = selectedTask();
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        m_model->setRows(tasksOfAutomobile(db, m_autKey));
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return false;
+    }
+    // The row worked on stays the current one; otherwise the first.
+    int row = 0;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (m_model->rows().at(i).key == keep)
+            row = i;
+    }
+    if (m_model->rowCount() > 0)
+        m_grid->selectRow(row);
+    return true;
+}
+
+qint32 AutTsk::selectedTask() const
+{
+    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    if (!current.isValid() || current.row() >= m_model->rowCount())
+        return 0;
+    return m_model->rows().at(current.row()).key;
+}
+
+void AutTsk::addTask()
+{
+    BusyCursor busy;
+    ctx().TaskCaller = QStringLiteral("AutTsk");
+    ctx().TaskMode = 1;
+    ctx().CurrentAutKey = m_autKey;
+    OpenTaskEditor(workspace());
+}
+
+void AutTsk::modifyTask()
+{
+    BusyCursor busy;
+    const qint32 task = selectedTask();
+    if (task == 0)
+        return;
+    ctx().TaskCaller = QStringLiteral("AutTsk");
+    ctx().TaskMode = 2;
+    ctx().CurrentCatKey = task;
+    ctx().CurrentAutKey = m_autKey;
+    OpenTaskEditor(workspace());
+}
+
+void AutTsk::deleteTask()
+{
+    BusyCursor busy;
+    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    if (!current.isValid() || current.row() >= m_model->rowCount())
+        return;
+    const TaskRow task = m_model->rows().at(current.row());
+    bool deleted = false;
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        deleted = DeleteTask(db, ctx().prompts, task.key, task.description);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    if (deleted)
+        emit ctx().changes.tasksChanged(m_autKey);
+}
+
+void AutTsk::exitScreen()
+{
+    BusyCursor busy;
+    closeScreen();
+}
+
+void ShowAutomotiveTasks(Workspace& workspace)
+{
+    BusyCursor busy;
+    auto* list = new AutTsk(workspace, workspace.context().CurrentAutKey);
+    if (!list->reload()) {
+        delete list;
+        return;
+    }
+    workspace.openScreen(list, Workspace::Size::Maximized);
+}

@@ -1,0 +1,172 @@
+#include "tasks/AutTskU.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/FormattedEdit.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "shell/Workspace.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "tasks/ScreenLook.h"
+#include "tasks/Tasks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AutTskU::AutTskU(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("AutTskU"), parent)
+    , m_adding(ctx().TaskMode != 2)
+    , m_taskKey(ctx().CurrentCatKey)
+    , m_autKey(ctx().CurrentAutKey)
+    , m_metric(ctx().settings.metric())
+{
+    setWindowTitle(tr("Automotive Tasks Update"));
+    applyScreenFace(this);
+
+    m_description = new QLineEdit(this);
+    m_description->setObjectName(QStringLiteral("CatDesc"));
+    m_description->setMinimumWidth(m_description->fontMetrics().averageCharWidth() * 46);
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("cboxType"));
+    for (const TaskType& type : taskTypes())
+        m_type->addItem(type.name, type.letter);
+    m_type->setCurrentIndex(-1);
+    m_check = new QCheckBox(tr("Maintenance &Check"), this);
+    m_check->setObjectName(QStringLiteral("cboxCatChk"));
+    m_check->setLayoutDirection(Qt::RightToLeft); // the caption stands left of the box
+    m_months = new FormattedEdit(QStringLiteral("#,##0"), this);
+    m_months->setObjectName(QStringLiteral("CatOccMths"));
+    m_miles = new FormattedEdit(QStringLiteral("#,##0"), this);
+    m_miles->setObjectName(QStringLiteral("CatOccMile"));
+    for (FormattedEdit* interval : {m_months, m_miles})
+        interval->setFixedWidth(m_type->sizeHint().width());
+    m_save = new QPushButton(tr("Save"), this);
+    m_save->setObjectName(QStringLiteral("btnSave"));
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    auto* form = new QGridLayout;
+    form->addWidget(caption(tr("&Description"), m_description), 0, 0);
+    form->addWidget(m_description, 0, 1);
+    form->addWidget(caption(tr("&Type"), m_type), 1, 0);
+    form->addWidget(m_type, 1, 1, Qt::AlignLeft);
+    form->addWidget(m_check, 2, 0, 1, 2, Qt::AlignLeft);
+    form->addWidget(caption(tr("Occurence &Months"), m_months), 3, 0);
+    form->addWidget(m_months, 3, 1, Qt::AlignLeft);
+    form->addWidget(
+        caption(m_metric ? tr("Occurence &Kilometers") : tr("Occurence M&iles"), m_miles), 4, 0);
+    form->addWidget(m_miles, 4, 1, Qt::AlignLeft);
+    form->setHorizontalSpacing(12);
+    form->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Automotive Tasks Update"), this));
+    layout->addSpacing(8);
+    layout->addLayout(form);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    setTabOrder(m_description, m_type);
+    setTabOrder(m_type, m_check);
+    setTabOrder(m_check, m_months);
+    setTabOrder(m_months, m_miles);
+    setTabOrder(m_miles, m_save);
+    setTabOrder(m_save, m_cancel);
+
+    connect(m_save, &QPushButton::clicked, this, &AutTskU::save);
+    connect(m_cancel, &QPushButton::clicked, this, &AutTskU::cancel);
+    addHelpTopicMenu(50);
+    finishFields();
+}
+
+bool AutTskU::load()
+{
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        if (m_adding) {
+            m_taskKey = reserveTaskKey(db);
+            ctx().CurrentCatKey = m_taskKey;
+            m_check->setChecked(true);
+            return true;
+        }
+        const auto task = readTask(db, m_taskKey);
+        if (!task) {
+            throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the task"),
+                QStringLiteral("the task is no longer in the database"));
+        }
+        m_autKey = task->autKey;
+        m_description->setText(task->description);
+        // A letter that is none of the five shows no type, so that Save asks for one.
+        m_type->setCurrentIndex(m_type->findData(task->type));
+        m_check->setChecked(task->check == checkYes());
+        m_months->setValue(task->months);
+        m_miles->setValue(task->miles);
+        return true;
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return false;
+    }
+}
+
+void AutTskU::save()
+{
+    BusyCursor busy;
+    TaskForm form;
+    form.description = m_description->text();
+    form.typeLetter = m_type->currentIndex() < 0 ? QString() : m_type->currentData().toString();
+    form.check = m_check->isChecked();
+    form.months = m_months->text();
+    form.miles = m_miles->text();
+    if (const Validation failure = validateTask(form, m_metric)) {
+        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
+        if (auto* field = findChild<QWidget*>(failure->field))
+            field->setFocus();
+        return;
+    }
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        saveTask(db, m_adding ? TaskSaveMode::Add : TaskSaveMode::Modify, m_taskKey, m_autKey,
+            ctx().CurrentUseKey, form);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    closeScreen();
+    // The task list re-reads; a maintenance screen on this automobile lists a new task.
+    emit ctx().changes.tasksChanged(m_autKey);
+}
+
+void AutTskU::cancel()
+{
+    BusyCursor busy;
+    closeScreen();
+}
+
+void OpenTaskEditor(Workspace& workspace)
+{
+    BusyCursor busy;
+    auto* editor = new AutTskU(workspace);
+    if (!editor->load()) {
+        delete editor;
+        return;
+    }
+    workspace.openScreen(editor, Workspace::Size::Normal);
+}

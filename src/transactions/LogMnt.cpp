@@ -1,0 +1,373 @@
+#include "transactions/LogMnt.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/Clock.h"
+#include "common/FormattedEdit.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "shell/Workspace.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "tasks/AutTskU.h"
+#include "tasks/ScreenLook.h"
+#include "transactions/DateBox.h"
+#include "transactions/Maintenance.h"
+#include "transactions/OdometerOffer.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTaskKeyRole = Qt::UserRole;
+
+// Both lists keep themselves in alphabetical order, whatever the case of the letters.
+void insertSorted(QListWidget* list, const TaskItem& task)
+{
+    int row = 0;
+    while (row < list->count()) {
+        const QListWidgetItem* item = list->item(row);
+        const int order = QString::compare(task.description, item->text(), Qt::CaseInsensitive);
+        if (order < 0 || (order == 0 && task.key < item->data(kTaskKeyRole).toInt()))
+            break;
+        ++row;
+    }
+    auto* item = new QListWidgetItem(task.description);
+    item->setData(kTaskKeyRole, task.key);
+    list->insertItem(row, item);
+}
+
+QList<qint32> keysOf(const QListWidget* list)
+{
+    QList<qint32> keys;
+    for (int row = 0; row < list->count(); ++row)
+        keys.append(list->item(row)->data(kTaskKeyRole).toInt());
+    return keys;
+}
+
+// Moves the chosen entry with its key; false when no entry is chosen.
+bool moveChosen(QListWidget* from, QListWidget* to)
+{
+    const QList<QListWidgetItem*> chosen = from->selectedItems();
+    if (chosen.isEmpty())
+        return false;
+    QListWidgetItem* item = chosen.first();
+    const TaskItem task {item->data(kTaskKeyRole).toInt(), item->text()};
+    delete from->takeItem(from->row(item));
+    from->clearSelection();
+    insertSorted(to, task);
+    return true;
+}
+
+} // namespace
+
+LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("LogMnt"), parent)
+    , m_adding(ctx().MntMode != 2)
+    , m_logKey(ctx().CurrentLogKey)
+    , m_metric(ctx().settings.metric())
+{
+    setWindowTitle(tr("Maintenance"));
+    applyScreenFace(this);
+
+    m_fields = std::make_unique<ExpenseFieldsForm>(this, ctx().clock, tr("S&hop Name"), m_metric);
+
+    m_line = new QFrame(this);
+    m_line->setObjectName(QStringLiteral("Line1"));
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
+    m_avail = new QListWidget(this);
+    m_avail->setObjectName(QStringLiteral("lstAvail"));
+    m_availLabel = new QLabel(tr("A&vailable"), this);
+    m_availLabel->setObjectName(QStringLiteral("lblAvail"));
+    m_availLabel->setBuddy(m_avail);
+    m_add = new QPushButton(tr("Add >>"), this);
+    m_add->setObjectName(QStringLiteral("btnAdd"));
+    m_remove = new QPushButton(tr("<< Remove"), this);
+    m_remove->setObjectName(QStringLiteral("btnRemove"));
+    m_select = new QListWidget(this);
+    m_select->setObjectName(QStringLiteral("lstSelect"));
+    m_selectLabel = new QLabel(tr("Se&lected"), this);
+    m_selectLabel->setObjectName(QStringLiteral("lblSelect"));
+    m_selectLabel->setBuddy(m_select);
+    m_createNew = new QPushButton(tr("Create New"), this);
+    m_createNew->setObjectName(QStringLiteral("btnCrtNew"));
+    m_save = new QPushButton(tr("Save"), this);
+    m_save->setObjectName(QStringLiteral("btnSave"));
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QListWidget* list : {m_avail, m_select}) {
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 40);
+    }
+
+    auto* middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(m_add);
+    middle->addWidget(m_remove);
+    middle->addStretch();
+    auto* tasks = new QGridLayout;
+    tasks->addWidget(m_availLabel, 0, 0);
+    tasks->addWidget(m_selectLabel, 0, 2);
+    tasks->addWidget(m_avail, 1, 0);
+    tasks->addLayout(middle, 1, 1);
+    tasks->addWidget(m_select, 1, 2);
+    tasks->addWidget(m_createNew, 2, 0, Qt::AlignLeft);
+    tasks->setColumnStretch(0, 1);
+    tasks->setColumnStretch(2, 1);
+    tasks->setRowStretch(1, 1);
+    tasks->setHorizontalSpacing(12);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Maintenance"), this));
+    layout->addSpacing(8);
+    layout->addLayout(m_fields->layout());
+    layout->addSpacing(8);
+    layout->addWidget(m_line);
+    layout->addLayout(tasks, 1);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    setTabOrder(m_fields->comments, m_avail);
+    setTabOrder(m_avail, m_add);
+    setTabOrder(m_add, m_remove);
+    setTabOrder(m_remove, m_select);
+    setTabOrder(m_select, m_createNew);
+    setTabOrder(m_createNew, m_save);
+    setTabOrder(m_save, m_cancel);
+
+    // The task area appears once the lists are filled for an automobile.
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_line, m_availLabel, m_selectLabel, m_avail, m_select, m_add, m_remove, m_createNew})
+        w->setVisible(false);
+
+    connect(m_fields->automobile, &QComboBox::currentIndexChanged, this, &LogMnt::automobileChosen);
+    connect(m_add, &QPushButton::clicked, this, &LogMnt::addTask);
+    connect(m_remove, &QPushButton::clicked, this, &LogMnt::removeTask);
+    connect(m_avail, &QListWidget::itemDoubleClicked, this, &LogMnt::addTask);
+    connect(m_select, &QListWidget::itemDoubleClicked, this, &LogMnt::removeTask);
+    connect(m_createNew, &QPushButton::clicked, this, &LogMnt::createTask);
+    connect(m_save, &QPushButton::clicked, this, &LogMnt::save);
+    connect(m_cancel, &QPushButton::clicked, this, &LogMnt::cancel);
+    connect(&ctx().changes, &ChangeNotifier::tasksChanged, this, &LogMnt::refreshLists);
+    addHelpTopicMenu(50);
+    finishFields();
+}
+
+LogMnt::~LogMnt() = default;
+
+bool LogMnt::load()
+{
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        m_fields->loadAutomobiles(db);
+        if (m_adding) {
+            m_logKey = reserveExpenseKey(db);
+            ctx().CurrentLogKey = m_logKey;
+            m_fields->startNew(ctx().clock.today());
+        } else {
+            const auto stored = readExpense(db, m_logKey, QStringLiteral("Mnt"));
+            if (!stored) {
+                throw StoreError(StoreError::Kind::Missing,
+                    QStringLiteral("Reading the transaction"),
+                    QStringLiteral("the transaction is no longer in the database"));
+            }
+            m_fields->show(*stored);
+            m_listedAutKey = stored->autKey;
+            ctx().CurrentAutKey = m_listedAutKey;
+            showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey));
+        }
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return false;
+    }
+    m_loading = false;
+    ctx().MntLoadPending = 0;
+    return true;
+}
+
+void LogMnt::showLists(const TaskLists& lists)
+{
+    m_avail->clear();
+    m_select->clear();
+    for (const TaskItem& task : lists.available)
+        insertSorted(m_avail, task);
+    for (const TaskItem& task : lists.selected)
+        insertSorted(m_select, task);
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_line, m_availLabel, m_selectLabel, m_avail, m_select, m_add, m_remove, m_createNew})
+        w->setVisible(true);
+    updateLock();
+}
+
+void LogMnt::automobileChosen()
+{
+    if (m_loading)
+        return;
+    const qint32 chosen = m_fields->chosenAutomobile();
+    if (chosen == 0 || chosen == m_listedAutKey)
+        return;
+    BusyCursor busy;
+    m_listedAutKey = chosen;
+    ctx().CurrentAutKey = chosen;
+    buildLists();
+}
+
+void LogMnt::buildLists()
+{
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey));
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    }
+}
+
+void LogMnt::refreshLists(int autKey)
+{
+    if (m_loading || autKey != m_listedAutKey || isClosing())
+        return;
+    const QList<qint32> selected = keysOf(m_select);
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        showLists(splitTasks(db, m_listedAutKey, QSet<qint32>(selected.begin(), selected.end())));
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    }
+}
+
+int LogMnt::selectedTaskCount() const
+{
+    return m_select->count();
+}
+
+void LogMnt::updateLock()
+{
+    const bool locked = selectedTaskCount() > 0;
+    m_fields->automobile->setEnabled(!locked);
+    m_fields->automobile->setToolTip(
+        locked ? tr("Remove the selected tasks to choose another automobile") : QString());
+}
+
+void LogMnt::addTask()
+{
+    BusyCursor busy;
+    if (!moveChosen(m_avail, m_select)) {
+        ctx().prompts.inform(
+            QStringLiteral("Please select at least one maintenance detail from the available "
+                           "list before pressing the add button"),
+            Prompts::Icon::Information);
+        return;
+    }
+    updateLock();
+}
+
+void LogMnt::removeTask()
+{
+    BusyCursor busy;
+    if (!moveChosen(m_select, m_avail)) {
+        ctx().prompts.inform(
+            QStringLiteral("Please select at least one maintenance detail from the selected "
+                           "list before pressing the remove button"),
+            Prompts::Icon::Information);
+        return;
+    }
+    updateLock();
+}
+
+void LogMnt::createTask()
+{
+    BusyCursor busy;
+    ctx().TaskCaller = QStringLiteral("LogMnt");
+    ctx().TaskMode = 1;
+    ctx().CurrentAutKey = m_listedAutKey;
+    OpenTaskEditor(workspace());
+}
+
+void LogMnt::save()
+{
+    BusyCursor busy;
+    MaintenanceForm form;
+    static_cast<ExpenseFields&>(form) = m_fields->read();
+    form.taskKeys = keysOf(m_select);
+    const QDate today = ctx().clock.today();
+    if (const Validation failure = validateMaintenance(form, m_metric, today)) {
+        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
+        if (auto* field = findChild<QWidget*>(failure->field))
+            field->setFocus();
+        return;
+    }
+    MaintenanceSaved saved;
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        // The question comes before the save, so that no write waits on the user.
+        const bool updateOdometer = m_adding
+            && decideOdometerUpdate(
+                db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
+        saved = saveMaintenance(
+            db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    AppContext& context = ctx();
+    context.CurrentAutKey = saved.autKey;
+    closeScreen();
+    emit context.changes.transactionsChanged();
+    emit context.changes.tasksChanged(saved.autKey);
+    if (saved.previousAutKey != 0 && saved.previousAutKey != saved.autKey)
+        emit context.changes.tasksChanged(saved.previousAutKey);
+}
+
+void LogMnt::cancel()
+{
+    BusyCursor busy;
+    closeScreen();
+}
+
+namespace {
+
+void openMaintenance(Workspace& workspace)
+{
+    BusyCursor busy;
+    auto* screen = new LogMnt(workspace);
+    if (!screen->load()) {
+        delete screen;
+        return;
+    }
+    workspace.openScreen(screen, Workspace::Size::Maximized);
+}
+
+} // namespace
+
+void AddMaintenanceTransaction(Workspace& workspace)
+{
+    AppContext& ctx = workspace.context();
+    ctx.MntMode = 1;
+    ctx.MntLoadPending = 1;
+    openMaintenance(workspace);
+}
+
+void ModifyMaintenanceTransaction(Workspace& workspace, qint32 logKey, qint32 autKey)
+{
+    AppContext& ctx = workspace.context();
+    ctx.MntMode = 2;
+    ctx.MntLoadPending = 1;
+    ctx.CurrentLogKey = logKey;
+    ctx.CurrentAutKey = autKey;
+    openMaintenance(workspace);
+}

@@ -1,0 +1,146 @@
+#include "transactions/LogOth.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/Clock.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "shell/Workspace.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "tasks/ScreenLook.h"
+#include "transactions/OdometerOffer.h"
+#include "transactions/OtherExpense.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+LogOth::LogOth(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("LogOth"), parent)
+    , m_adding(ctx().OthMode != 2)
+    , m_logKey(ctx().CurrentLogKey)
+    , m_metric(ctx().settings.metric())
+{
+    setWindowTitle(tr("Other"));
+    applyScreenFace(this);
+
+    m_fields = std::make_unique<ExpenseFieldsForm>(this, ctx().clock, tr("D&escription"), m_metric);
+    m_save = new QPushButton(tr("Save"), this);
+    m_save->setObjectName(QStringLiteral("btnSave"));
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    setTabOrder(m_fields->comments, m_save);
+    setTabOrder(m_save, m_cancel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Other"), this));
+    layout->addSpacing(8);
+    layout->addLayout(m_fields->layout());
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    connect(m_save, &QPushButton::clicked, this, &LogOth::save);
+    connect(m_cancel, &QPushButton::clicked, this, &LogOth::cancel);
+    addHelpTopicMenu(50);
+    finishFields();
+}
+
+LogOth::~LogOth() = default;
+
+bool LogOth::load()
+{
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        m_fields->loadAutomobiles(db);
+        if (m_adding) {
+            m_logKey = reserveExpenseKey(db);
+            ctx().CurrentLogKey = m_logKey;
+            m_fields->startNew(ctx().clock.today());
+        } else {
+            const auto stored = readExpense(db, m_logKey, QStringLiteral("Oth"));
+            if (!stored) {
+                throw StoreError(StoreError::Kind::Missing,
+                    QStringLiteral("Reading the transaction"),
+                    QStringLiteral("the transaction is no longer in the database"));
+            }
+            m_fields->show(*stored);
+        }
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
+void LogOth::save()
+{
+    BusyCursor busy;
+    OtherForm form;
+    static_cast<ExpenseFields&>(form) = m_fields->read();
+    const QDate today = ctx().clock.today();
+    if (const Validation failure = validateOther(form, m_metric, today)) {
+        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
+        if (auto* field = findChild<QWidget*>(failure->field))
+            field->setFocus();
+        return;
+    }
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        // The question comes before the save, so that no write waits on the user.
+        const bool updateOdometer = m_adding
+            && decideOdometerUpdate(
+                db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
+        saveOther(db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    AppContext& context = ctx();
+    closeScreen();
+    emit context.changes.transactionsChanged();
+}
+
+void LogOth::cancel()
+{
+    BusyCursor busy;
+    closeScreen();
+}
+
+namespace {
+
+void openOther(Workspace& workspace)
+{
+    BusyCursor busy;
+    auto* screen = new LogOth(workspace);
+    if (!screen->load()) {
+        delete screen;
+        return;
+    }
+    workspace.openScreen(screen, Workspace::Size::Maximized);
+}
+
+} // namespace
+
+void AddOtherTransaction(Workspace& workspace)
+{
+    workspace.context().OthMode = 1;
+    openOther(workspace);
+}
+
+void ModifyOtherTransaction(Workspace& workspace, qint32 logKey)
+{
+    AppContext& ctx = workspace.context();
+    ctx.OthMode = 2;
+    ctx.CurrentLogKey = logKey;
+    openOther(workspace);
+}

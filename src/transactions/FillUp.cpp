@@ -1,0 +1,183 @@
+#include "transactions/FillUp.h"
+
+#include "common/DateText.h"
+#include "common/Format.h"
+#include "common/NumberParse.h"
+#include "common/Rounding.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "transactions/FuelChain.h"
+#include "transactions/OdometerOffer.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+namespace {
+
+const QString kVolumePattern = QStringLiteral("##0.000");
+const QString kCostPattern = QStringLiteral("$#,##0.00;($#,##0.00)");
+
+// Characters as the engine counts them: a character outside the basic plane is one.
+qsizetype characters(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
+// The odometer is a whole number that must fit the field.
+std::optional<qint32> wholeOdometer(double value)
+{
+    const double whole = roundHalfEven(value);
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(whole);
+}
+
+bool isValidOdometer(const QString& text, const QLocale& locale)
+{
+    if (text.isEmpty())
+        return true;
+    const auto number = parseNumber(text, locale);
+    return number && wholeOdometer(*number);
+}
+
+ValidationFailure fail(const QString& message, const char* field)
+{
+    return {message, QLatin1String(field)};
+}
+
+} // namespace
+
+FuelAmounts ScreenCalc(const FuelAmounts& typed, const QLocale& locale)
+{
+    FuelAmounts out = typed;
+    const auto gallons = parseNumber(typed.gallons, locale);
+    const auto price = parseNumber(typed.price, locale);
+    auto cost = parseNumber(typed.cost, locale);
+
+    bool costComputed = false;
+    if (gallons && price && *gallons != 0.0 && *price != 0.0) {
+        cost = *gallons * *price; // the full product, rounded below with the typed cost
+        costComputed = true;
+    }
+    if (gallons && *gallons > 0.0)
+        out.gallons = formatPattern(roundHalfEven(*gallons, 3), kVolumePattern, locale);
+    if (price && *price > 0.0)
+        out.price = formatPattern(roundHalfEven(*price, 3), kVolumePattern, locale);
+    if (cost && *cost > 0.0)
+        out.cost = formatPattern(roundHalfEven(*cost, 2), kCostPattern, locale);
+    else if (costComputed)
+        out.cost = formatPattern(*cost, kCostPattern, locale);
+    return out;
+}
+
+Validation validateFillUp(
+    const FillUpForm& form, bool metric, const QDate& today, const QLocale& locale)
+{
+    if (!form.automobile)
+        return fail(QStringLiteral("Automobile is a required field"), "LogAut");
+    if (form.date.isEmpty())
+        return fail(QStringLiteral("Date is a required field"), "LogDate");
+    if (!parseDate(form.date, today, locale))
+        return fail(QStringLiteral("Date is not a valid date"), "LogDate");
+    if (characters(form.station) > 50)
+        return fail(QStringLiteral("Gas Station cannot excede 50 characters"), "LogName");
+    if (!isValidOdometer(form.odometer, locale))
+        return fail(metric ? QStringLiteral("Kilometers is not a valid number")
+                           : QStringLiteral("Odometer is not a valid number"),
+            "LogOdo");
+    if (!isEmptyOrNumber(form.gallons, locale))
+        return fail(metric ? QStringLiteral("Liters is not a valid number")
+                           : QStringLiteral("Gallons is not a valid number"),
+            "LogGal");
+    if (!isEmptyOrNumber(form.price, locale))
+        return fail(metric ? QStringLiteral("Price/Liter is not a valid number")
+                           : QStringLiteral("Price/Gallon is not a valid number"),
+            "LogPrice");
+    if (!isEmptyOrNumber(form.cost, locale))
+        return fail(QStringLiteral("Cost is not a valid number"), "LogCost");
+    if (!isEmptyOrNumber(form.octane, locale))
+        return fail(QStringLiteral("Octane is not a valid number"), "LogOct");
+    if (characters(form.comment) > 255)
+        return fail(QStringLiteral("Comments cannot excede 255 characters"), "LogComment");
+    return std::nullopt;
+}
+
+FillUp fillUpFromForm(
+    const FillUpForm& form, qint32 logKey, const QDate& today, const QLocale& locale)
+{
+    const auto number
+        = [&locale](const QString& text) { return parseNumber(text, locale).value_or(0.0); };
+    FillUp f;
+    f.logKey = logKey;
+    f.autKey = form.automobile.value_or(0);
+    f.date = parseDate(form.date, today, locale).value_or(QDate());
+    f.odometer = wholeOdometer(number(form.odometer)).value_or(0);
+    f.station = form.station;
+    f.gallons = number(form.gallons);
+    f.price = number(form.price);
+    f.cost = number(form.cost);
+    f.octane = number(form.octane);
+    f.comment = form.comment;
+    return f;
+}
+
+void saveFillUp(const Database& db, const FillUp& f, FillUpMode mode, qint32 useKey,
+    bool updateOdometer, bool metric)
+{
+    Transaction t(db);
+    std::optional<qint32> movedFrom;
+    if (mode == FillUpMode::Add) {
+        db.exec(QStringLiteral(
+                    "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
+                    "LogName, LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, "
+                    "LogComment) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?, ?, ?, ?)"),
+            {f.logKey, useKey, QStringLiteral("Gas"), f.autKey, dbDate(f.date), f.date.month(),
+                f.odometer, nullIfEmpty(f.station), f.gallons, f.octane, f.price, f.cost,
+                nullIfEmpty(f.comment)});
+    } else {
+        const QVariant previousAut = db.scalar(
+            QStringLiteral("SELECT LogAut FROM Log WHERE LogKey = ? AND LogType = 'Gas'"),
+            {f.logKey});
+        if (previousAut.isNull())
+            throw StoreError(StoreError::Kind::Missing, QStringLiteral("Saving the fill-up"),
+                QStringLiteral("the transaction was deleted meanwhile"));
+        db.exec(QStringLiteral(
+                    "UPDATE Log SET LogUse = ?, LogAut = ?, LogDate = ?, LogMth = ?, LogOdo = ?, "
+                    "LogName = ?, LogGal = ?, LogOct = ?, LogPrice = ?, LogCost = ?, "
+                    "LogComment = ? WHERE LogKey = ?"),
+            {useKey, f.autKey, dbDate(f.date), f.date.month(), f.odometer, nullIfEmpty(f.station),
+                f.gallons, f.octane, f.price, f.cost, nullIfEmpty(f.comment), f.logKey});
+        if (previousAut.toInt() != f.autKey)
+            movedFrom = previousAut.toInt();
+    }
+    if (mode == FillUpMode::Add && updateOdometer)
+        applyOdometerUpdate(db, f.autKey, f.odometer, f.date);
+    RecalcFuelEconomy(db, f.autKey, metric);
+    // The automobile it left loses a link of its chain too.
+    if (movedFrom)
+        RecalcFuelEconomy(db, *movedFrom, metric);
+    t.commit();
+}
+
+StoredFillUp readFillUp(const Database& db, qint32 logKey)
+{
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT LogAut, LogDate, LogOdo, LogName, LogGal, LogPrice, LogCost, "
+                       "LogOct, LogComment FROM Log WHERE LogKey = ? AND LogType = 'Gas'"),
+        {logKey});
+    if (!q.next())
+        throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the fill-up"),
+            QStringLiteral("the transaction is no longer there"));
+    StoredFillUp s;
+    s.autKey = q.value(0).toInt();
+    s.date = fromDbDate(q.value(1).toString());
+    s.odometer = q.value(2);
+    s.station = q.value(3).toString();
+    s.gallons = q.value(4);
+    s.price = q.value(5);
+    s.cost = q.value(6);
+    s.octane = q.value(7);
+    s.comment = q.value(8).toString();
+    q.finish();
+    return s;
+}

@@ -1,0 +1,194 @@
+#include "transactions/FuelChain.h"
+
+#include "common/DateText.h"
+#include "common/Format.h"
+#include "common/Rounding.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
+#include <tuple>
+#include <vector>
+
+int fuelDistanceLimit(bool metric)
+{
+    return metric ? 1200 : 700;
+}
+
+namespace {
+
+struct ChainRow {
+    bool purchase; // the purchase row comes first and is never rewritten
+    qint64 date; // yyyymmdd; a missing date sorts first, as the engine sorts NULL
+    qint64 odometer; // a missing odometer (hasOdometer false) sorts first too
+    qint32 key;
+    bool hasOdometer;
+    bool hasDistance;
+    qint64 distance;
+    double volume;
+    bool hasEconomy;
+    double economy;
+
+    // The purchase row first, then the fill-ups by date and odometer; the key settles two
+    // fill-ups with the same date and odometer, so that the order never changes between runs.
+    bool operator<(const ChainRow& other) const
+    {
+        return std::tie(other.purchase, date, odometer, key)
+            < std::tie(purchase, other.date, other.odometer, other.key);
+    }
+};
+
+// "YYYY-MM-DD" as the number YYYYMMDD, which sorts as the text does.
+qint64 dateNumber(sqlite3_stmt* stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+        return -1;
+    const auto* text = sqlite3_column_text(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    qint64 number = 0;
+    for (int i = 0; i < size && i < 10; ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            number = number * 10 + (text[i] - '0');
+    }
+    return number;
+}
+
+StoreError engineError(sqlite3* handle, const QString& doing)
+{
+    return StoreError(StoreError::Kind::Engine, doing, QString::fromUtf8(sqlite3_errmsg(handle)),
+        sqlite3_extended_errcode(handle));
+}
+
+// Read straight from the engine and ordered here: the whole chain is read on every save of
+// a fill-up, and sorting in memory is several times faster than the engine's sort.
+std::vector<ChainRow> readChain(const Database& db, qint32 autKey)
+{
+    const QString doing = QStringLiteral("Reading the fill-ups");
+    sqlite3* handle = db.handle();
+    if (!handle)
+        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
+    static const char sql[]
+        = "SELECT LogType = 'Pur', LogDate, LogOdo, LogKey, LogMileAccr, LogGal, LogMPG "
+          "FROM Log WHERE LogAut = ? AND LogType IN ('Gas', 'Pur')";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
+        throw engineError(handle, doing);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    sqlite3_bind_int(raw, 1, autKey);
+
+    const auto present
+        = [raw](int column) { return sqlite3_column_type(raw, column) != SQLITE_NULL; };
+    std::vector<ChainRow> rows;
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        const bool hasOdometer = present(2);
+        rows.push_back({sqlite3_column_int(raw, 0) != 0, dateNumber(raw, 1),
+            hasOdometer ? sqlite3_column_int64(raw, 2) : std::numeric_limits<qint64>::min(),
+            sqlite3_column_int(raw, 3), hasOdometer, present(4), sqlite3_column_int64(raw, 4),
+            sqlite3_column_double(raw, 5), present(6), sqlite3_column_double(raw, 6)});
+    }
+    if (step != SQLITE_DONE)
+        throw engineError(handle, doing);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QString economyPhrase(bool metric)
+{
+    return metric ? QStringLiteral("Kilometers/Liter of ") : QStringLiteral("Miles/Gallon of ");
+}
+
+QString tenths(double value)
+{
+    return formatPattern(value, QStringLiteral("#,##0.0"));
+}
+
+} // namespace
+
+void RecalcFuelEconomy(const Database& db, qint32 autKey, bool metric)
+{
+    const std::vector<ChainRow> rows = readChain(db, autKey);
+    if (rows.empty())
+        return;
+    const qint64 limit = fuelDistanceLimit(metric);
+
+    std::optional<QSqlQuery> update;
+    qint64 previous = rows.front().hasOdometer ? rows.front().odometer : 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const ChainRow& row = rows[i];
+        qint64 distance = row.hasOdometer ? row.odometer - previous : 0;
+        if (distance < 1 || distance > limit)
+            distance = 0;
+        const double economy = distance == 0 || row.volume == 0.0
+            ? 0.0
+            : roundHalfEven(double(distance) / row.volume, 1);
+
+        // Compare the economy as well as the distance: a changed volume alone changes it.
+        const bool changed = !row.hasDistance || row.distance != distance || !row.hasEconomy
+            || row.economy != economy;
+        if (changed && !row.purchase) {
+            if (!update)
+                update = db.prepare(
+                    QStringLiteral("UPDATE Log SET LogMileAccr = ?, LogMPG = ? WHERE LogKey = ?"));
+            Database::run(*update, {distance, economy, row.key},
+                QStringLiteral("Recomputing the fuel economy"));
+        }
+        if (row.hasOdometer)
+            previous = row.odometer;
+    }
+}
+
+std::optional<QString> varianceWarning(const QList<double>& economies, bool metric, int mpgCoef)
+{
+    int n = 0;
+    double sum = 0.0;
+    double last = 0.0;
+    for (const double economy : economies) {
+        if (economy > 0.0) {
+            ++n;
+            sum += economy;
+            last = economy;
+        }
+    }
+    if (n <= 1)
+        return std::nullopt;
+
+    const double average = sum / n;
+    const double ratio = average / last;
+    const bool below = ratio > 1.0;
+    double percentage = below ? (ratio - 1.0) * 100.0 : (1.0 - ratio) * 100.0;
+    // 22 against 20 is 10 percent, not 10.000000000000009: a percentage equal to the
+    // setting must not warn.
+    percentage = roundHalfEven(percentage, 9);
+    if (!(percentage > mpgCoef))
+        return std::nullopt;
+
+    QString text = QStringLiteral("This transaction with a ") + economyPhrase(metric) + tenths(last)
+        + (below ? QStringLiteral(" is below your total current average of ")
+                 : QStringLiteral(" is above your total current average of "))
+        + tenths(average) + QStringLiteral(" by ") + tenths(percentage) + QStringLiteral("%.");
+    if (below)
+        text += QStringLiteral("  This could be a sign of a possible problem ")
+            + QStringLiteral("or just a change in use.");
+    return text;
+}
+
+std::optional<QString> varianceWarning(
+    const Database& db, qint32 autKey, const QDate& savedDate, bool metric, int mpgCoef)
+{
+    // The chain's order, up to the first fill-up dated after the saved one.
+    QSqlQuery q
+        = db.query(QStringLiteral("SELECT LogMPG FROM Log WHERE LogAut = ? AND LogType = 'Gas' "
+                                  "AND (LogDate IS NULL OR LogDate <= ?) "
+                                  "ORDER BY LogDate, LogOdo, LogKey"),
+            {autKey, toDbDate(savedDate)});
+    QList<double> economies;
+    while (q.next())
+        economies.append(q.value(0).toDouble());
+    q.finish();
+    return varianceWarning(economies, metric, mpgCoef);
+}

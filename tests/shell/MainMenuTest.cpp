@@ -233,7 +233,9 @@ private slots:
         window.startUp(withHelp());
         QCOMPARE(window.size(), QSize(640, 483));
         const QRect screen = window.screen()->availableGeometry();
-        QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 1);
+        // Centred, give or take the frame the platform draws around it.
+        QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 4);
+        QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 30);
     }
 
     void startupCheckCommandLine_data()

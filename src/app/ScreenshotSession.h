@@ -39,3 +39,4 @@ private:
 
 // One function per area of the program; each renders the screens of its area.
 void shellScenes(ScreenshotSession& session);
+void fuelScenes(ScreenshotSession& session);

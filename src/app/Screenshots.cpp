@@ -18,5 +18,6 @@ int main(int argc, char* argv[])
     ScreenshotSession session(QApplication::arguments().at(1));
     // Each area of the program adds its scene here.
     shellScenes(session);
+    fuelScenes(session);
     return 0;
 }

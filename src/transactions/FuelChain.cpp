@@ -22,16 +22,16 @@ int fuelDistanceLimit(bool metric)
 namespace {
 
 struct ChainRow {
-    bool purchase; // the purchase row comes first and is never rewritten
-    qint64 date; // yyyymmdd; a missing date sorts first, as the engine sorts NULL
-    qint64 odometer; // a missing odometer (hasOdometer false) sorts first too
+    qint64 odometer; // a missing odometer sorts first, as the engine sorts NULL
+    double volume;
+    double economy;
+    qint32 date; // YYYYMMDD, which sorts as the text does; a missing date sorts first
     qint32 key;
+    qint32 distance;
+    bool purchase; // the purchase row comes first and is never rewritten
     bool hasOdometer;
     bool hasDistance;
-    qint64 distance;
-    double volume;
     bool hasEconomy;
-    double economy;
 
     // The purchase row first, then the fill-ups by date and odometer; the key settles two
     // fill-ups with the same date and odometer, so that the order never changes between runs.
@@ -43,13 +43,13 @@ struct ChainRow {
 };
 
 // "YYYY-MM-DD" as the number YYYYMMDD, which sorts as the text does.
-qint64 dateNumber(sqlite3_stmt* stmt, int column)
+qint32 dateNumber(sqlite3_stmt* stmt, int column)
 {
     if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
         return -1;
     const auto* text = sqlite3_column_text(stmt, column);
     const int size = sqlite3_column_bytes(stmt, column);
-    qint64 number = 0;
+    qint32 number = 0;
     for (int i = 0; i < size && i < 10; ++i) {
         if (text[i] >= '0' && text[i] <= '9')
             number = number * 10 + (text[i] - '0');
@@ -64,7 +64,7 @@ StoreError engineError(sqlite3* handle, const QString& doing)
 }
 
 // Read straight from the engine and ordered here: the whole chain is read on every save of
-// a fill-up, and sorting in memory is several times faster than the engine's sort.
+// a fill-up, and sorting the rows in memory costs less than the engine's sorter.
 std::vector<ChainRow> readChain(const Database& db, qint32 autKey)
 {
     const QString doing = QStringLiteral("Reading the fill-ups");
@@ -80,16 +80,28 @@ std::vector<ChainRow> readChain(const Database& db, qint32 autKey)
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     sqlite3_bind_int(raw, 1, autKey);
 
+    std::vector<ChainRow> rows;
+    // One allocation of the right size: a long chain grown row by row spends more time
+    // copying and faulting in memory than reading.
+    rows.reserve(static_cast<size_t>(
+        db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogAut = ?"), {autKey})
+            .toLongLong()));
     const auto present
         = [raw](int column) { return sqlite3_column_type(raw, column) != SQLITE_NULL; };
-    std::vector<ChainRow> rows;
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
-        const bool hasOdometer = present(2);
-        rows.push_back({sqlite3_column_int(raw, 0) != 0, dateNumber(raw, 1),
-            hasOdometer ? sqlite3_column_int64(raw, 2) : std::numeric_limits<qint64>::min(),
-            sqlite3_column_int(raw, 3), hasOdometer, present(4), sqlite3_column_int64(raw, 4),
-            sqlite3_column_double(raw, 5), present(6), sqlite3_column_double(raw, 6)});
+        ChainRow& row = rows.emplace_back();
+        row.purchase = sqlite3_column_int(raw, 0) != 0;
+        row.date = dateNumber(raw, 1);
+        row.hasOdometer = present(2);
+        row.odometer
+            = row.hasOdometer ? sqlite3_column_int64(raw, 2) : std::numeric_limits<qint64>::min();
+        row.key = sqlite3_column_int(raw, 3);
+        row.hasDistance = present(4);
+        row.distance = sqlite3_column_int(raw, 4);
+        row.volume = sqlite3_column_double(raw, 5);
+        row.hasEconomy = present(6);
+        row.economy = sqlite3_column_double(raw, 6);
     }
     if (step != SQLITE_DONE)
         throw engineError(handle, doing);

@@ -78,9 +78,14 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
         if (labelName)
             label->setObjectName(QLatin1String(labelName));
         label->setBuddy(field);
-        grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        // A tall field (the comments) keeps its caption level with its first line.
+        const bool tall = field->sizeHint().height() > 2 * label->sizeHint().height();
+        grid->addWidget(label, row, 0, Qt::AlignRight | (tall ? Qt::AlignTop : Qt::AlignVCenter));
+        if (tall)
+            label->setContentsMargins(0, 4, 0, 0);
         if (beside) {
             auto* line = new QHBoxLayout;
+            line->setSpacing(8);
             line->addWidget(field);
             line->addWidget(beside);
             line->addStretch();
@@ -116,6 +121,7 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
     m_octane = new QLineEdit(this);
     m_octane->setObjectName(QStringLiteral("LogOct"));
     m_octane->setFixedWidth(110);
+    m_octane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_comment = new QPlainTextEdit(this);
     m_comment->setObjectName(QStringLiteral("LogComment"));
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -164,6 +170,7 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
 
     addHelpTopicMenu(50);
     finishFields();
+    m_automobile->setFocus();
 }
 
 bool LogGas::load()

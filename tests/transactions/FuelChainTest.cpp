@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <sqlite3.h>
 #include <time.h>
@@ -540,6 +541,20 @@ private slots:
         fuel::addFillUp(db, 9002, 1, QDate(1999, 12, 31), 10150, 10);
         recompute("one entered before all", 2);
         QCOMPARE(fuel::chainEntry(db, 2000), QStringLiteral("150 15.0"));
+
+        // The steady cost of a save's recomputation, free of a busy machine's outliers.
+        std::vector<qint64> runs;
+        for (int i = 0; i < 21; ++i) {
+            Transaction t(db);
+            QElapsedTimer timer;
+            timer.start();
+            RecalcFuelEconomy(db, 1, false);
+            runs.push_back(timer.nsecsElapsed());
+            t.commit();
+        }
+        std::sort(runs.begin(), runs.end());
+        qInfo("recomputing %d fill-ups, 21 runs: fastest %.2f ms, median %.2f ms", n + 2,
+            double(runs.front()) / 1e6, double(runs[runs.size() / 2]) / 1e6);
     }
 };
 

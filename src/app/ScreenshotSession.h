@@ -39,4 +39,5 @@ private:
 
 // One function per area of the program; each renders the screens of its area.
 void shellScenes(ScreenshotSession& session);
+void vehicleScenes(ScreenshotSession& session);
 void fuelScenes(ScreenshotSession& session);

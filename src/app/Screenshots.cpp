@@ -18,6 +18,7 @@ int main(int argc, char* argv[])
     ScreenshotSession session(QApplication::arguments().at(1));
     // Each area of the program adds its scene here.
     shellScenes(session);
+    vehicleScenes(session);
     fuelScenes(session);
     return 0;
 }

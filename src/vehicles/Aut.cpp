@@ -243,6 +243,8 @@ void Aut::buildLayout()
         auto* grid = new QGridLayout(box);
         grid->setHorizontalSpacing(8);
         grid->setColumnStretch(2, 1);
+        // The three frames stand equally tall; their lines start at the top.
+        grid->setAlignment(Qt::AlignTop);
         return std::pair {box, grid};
     };
     const auto frameRow
@@ -256,14 +258,14 @@ void Aut::buildLayout()
     frameRow(
         purchase, 2, tr("Purchase %1").arg(distance), number("AutStrMile", kDistancePattern, 10));
     auto lease = frame(tr("Loan/Lease Info"), "fraLoanLeaseInfo");
-    frameRow(lease, 0, tr("Mont&hs"), text("AutLseMths", 5));
+    QLineEdit* months = text("AutLseMths", 5);
+    months->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    frameRow(lease, 0, tr("Mont&hs"), months);
     frameRow(lease, 1, tr("Endin&g %1").arg(m_metric ? tr("Kilometers") : tr("Mileage")),
         number("AutLseEndMile", kDistancePattern, 10));
-    lease.second->setRowStretch(2, 1);
     auto current = frame(tr("Current Information"), "fraCurrentInformation");
     frameRow(current, 0, tr("Current %1").arg(m_metric ? tr("K&ilometers") : tr("M&ileage")),
         number("AutOdo", kDistancePattern, 10));
-    current.second->setRowStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(purchase.first);

@@ -75,7 +75,11 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     layout->setContentsMargins(20, 14, 20, 14);
     layout->setSpacing(10);
     layout->addWidget(heading(tr("Manufacturer Recommended"), this));
-    layout->addWidget(frame);
+    // The frame keeps its own width when the window is wider.
+    auto* frameLine = new QHBoxLayout;
+    frameLine->addWidget(frame);
+    frameLine->addStretch();
+    layout->addLayout(frameLine);
     layout->addLayout(footButtons(m_save, m_cancel));
     layout->addStretch();
 

@@ -11,6 +11,7 @@
 #include "shell/Options.h"
 #include "shell/StartUp.h"
 #include "store/DatabaseFiles.h"
+#include "transactions/Log.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -168,6 +169,9 @@ void MainMenu::applyDatabaseState(OpenOutcome outcome)
     closeWorkingScreens();
     m_fileClose->setEnabled(m_ctx.databaseOpen());
     setWindowTitle(SetMainCaption(m_ctx.CurrentDbPath));
+    // An open database is worked on through its transaction list.
+    if (outcome == OpenOutcome::Opened && m_ctx.databaseOpen())
+        openScreen(new Log(*this), Size::Maximized);
 }
 
 void MainMenu::closeWorkingScreens()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "transactions/TransactionList.h"
+
+#include <QAbstractTableModel>
+
+// The transaction list's rows for its grid: the documented columns in order, the three
+// key columns among them (the grid hides those), each value in its display format.
+class TransactionListModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        ColLogKey,
+        ColLogAut,
+        ColLogDate,
+        ColAutNam,
+        ColLogOdo,
+        ColLogType,
+        ColLogName,
+        ColLogCost,
+        ColAutProc,
+        ColumnCount
+    };
+
+    // `metric` names the odometer column in kilometers.
+    explicit TransactionListModel(bool metric, QObject* parent = nullptr);
+
+    void setList(TransactionList list);
+    const TransactionList& list() const { return m_list; }
+    const TransactionRow& transaction(int row) const { return m_list[static_cast<size_t>(row)]; }
+    // The row showing that transaction, or -1.
+    int rowOf(qint32 logKey) const { return m_list.indexOf(logKey); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    bool m_metric;
+    TransactionList m_list;
+};

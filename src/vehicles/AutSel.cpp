@@ -1,0 +1,179 @@
+#include "vehicles/AutSel.h"
+
+#include "common/AppContext.h"
+#include "common/BusyCursor.h"
+#include "common/Prompts.h"
+#include "shell/Workspace.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "vehicles/Aut.h"
+#include "vehicles/AutomobileChooser.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint16 kModify = 2;
+constexpr qint16 kDelete = 3;
+} // namespace
+
+AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("AutSel"), parent)
+    , m_purpose(purpose)
+{
+    setWindowTitle(tr("Automobiles"));
+
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("lblPurpose"));
+    if (purpose == kModify)
+        m_heading->setText(tr("Modify Automobile"));
+    else if (purpose == kDelete)
+        m_heading->setText(tr("Delete Automobile"));
+    QFont big = m_heading->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    m_heading->setFont(big);
+
+    m_model = new AutomobileListModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    m_grid->setCornerButtonEnabled(false);
+    m_grid->verticalHeader()->setVisible(false);
+    // The key identifies the row for the program; the user knows the automobile by name.
+    m_grid->setColumnHidden(AutomobileListModel::ColAutKey, true);
+    QHeaderView* header = m_grid->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    const QFontMetrics metrics(m_grid->font());
+    const auto width = [&](const QString& sample) {
+        return metrics.horizontalAdvance(sample) + 2 * metrics.averageCharWidth() + 8;
+    };
+    const auto chars = [&](int count) { return metrics.averageCharWidth() * count + 12; };
+    m_grid->setColumnWidth(AutomobileListModel::ColAutNam, chars(30));
+    m_grid->setColumnWidth(AutomobileListModel::ColAutVinNbr, chars(24));
+    m_grid->setColumnWidth(AutomobileListModel::ColAutLicNbr, chars(11));
+    m_grid->setColumnWidth(AutomobileListModel::ColAutOdo, width(QStringLiteral("Odometer ")));
+    m_grid->setColumnWidth(AutomobileListModel::ColAutProc, width(QStringLiteral("  Process")));
+    header->setStretchLastSection(true);
+
+    m_ok = new QPushButton(tr("OK"), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_exit = new QPushButton(tr("Exit"), this);
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* button : {m_ok, m_exit}) {
+        button->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Exit")) * 4);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_grid, 1);
+    layout->addLayout(buttons);
+
+    setTabOrder(m_grid, m_ok);
+    setTabOrder(m_ok, m_exit);
+
+    connect(m_grid, &QTableView::doubleClicked, this, &AutSel::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &AutSel::confirm);
+    connect(m_exit, &QPushButton::clicked, this, &AutSel::exitScreen);
+    // Under the vehicle screen, the chooser shows what it saved.
+    connect(&ctx().changes, &ChangeNotifier::automobileSaved, this, &AutSel::reread);
+
+    addHelpTopicMenu(80);
+    finishFields();
+
+    BusyCursor busy;
+    reread();
+    m_grid->setFocus();
+}
+
+void AutSel::reread()
+{
+    BusyCursor busy;
+    const int oldRow = selectedRow();
+    const qint32 oldKey = oldRow >= 0 ? m_model->automobile(oldRow).autKey : 0;
+    QList<AutomobileListRow> rows;
+    try {
+        const Database db = Database::open(ctx().CurrentDbPath);
+        rows = listAllAutomobiles(db);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    }
+    m_model->setRows(std::move(rows));
+    int row = oldRow >= 0 ? m_model->rowOf(oldKey) : 0;
+    if (row < 0)
+        row = std::min(oldRow, m_model->rowCount() - 1);
+    selectRow(row);
+}
+
+int AutSel::selectedRow() const
+{
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void AutSel::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(row, AutomobileListModel::ColAutNam);
+    m_grid->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->scrollTo(index);
+}
+
+void AutSel::confirm()
+{
+    BusyCursor busy;
+    const int row = selectedRow();
+    const qint32 key = row >= 0 ? m_model->automobile(row).autKey : 0;
+    if (key <= 0) {
+        closeScreen();
+        return;
+    }
+    if (m_purpose == kModify) {
+        // The chooser stays open underneath, to modify several automobiles in turn.
+        ModifyAutomobile(workspace(), key);
+    } else if (m_purpose == kDelete) {
+        deleteChosen(key, m_model->automobile(row).autNam);
+        closeScreen();
+    }
+}
+
+void AutSel::deleteChosen(qint32 autKey, const QString& autNam)
+{
+    if (!ctx().prompts.askYesNo(
+            deleteAutomobileQuestion(autNam), Prompts::Icon::Question, Prompts::Answer::Yes))
+        return;
+    try {
+        const Database db = Database::open(ctx().CurrentDbPath);
+        Transaction t(db);
+        deleteAutomobile(db, autKey);
+        t.commit();
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    // The transaction list rebuilds its filter as well, so that the automobile leaves it.
+    emit ctx().changes.automobileDeleted(autKey);
+}
+
+void AutSel::exitScreen()
+{
+    BusyCursor busy;
+    closeScreen();
+}

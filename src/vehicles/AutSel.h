@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shell/ChildScreen.h"
+
+class AutomobileListModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The vehicle chooser: every automobile, active or not, to pick one to modify (purpose 2)
+// or to delete with everything that hangs on it (purpose 3).
+class AutSel final : public ChildScreen {
+    Q_OBJECT
+public:
+    AutSel(Workspace& workspace, qint16 purpose, QWidget* parent = nullptr);
+
+    // Reads the automobiles again, keeping the chosen one chosen.
+    void reread();
+    // OK and a double-click on a row.
+    void confirm();
+    void exitScreen();
+
+    AutomobileListModel* model() const { return m_model; }
+
+private:
+    int selectedRow() const;
+    void selectRow(int row);
+    void deleteChosen(qint32 autKey, const QString& autNam);
+
+    qint16 m_purpose;
+    QLabel* m_heading = nullptr;
+    QTableView* m_grid = nullptr;
+    AutomobileListModel* m_model = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_exit = nullptr;
+};

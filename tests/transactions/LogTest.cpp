@@ -1,0 +1,384 @@
+#include "LogFixture.h"
+#include "TestEnv.h"
+#include "TestWorkspace.h"
+
+#include "transactions/Log.h"
+#include "transactions/LogAdd.h"
+#include "transactions/TransactionListModel.h"
+#include "vehicles/AutSel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+using namespace fixture;
+
+namespace {
+
+const QDate kDay(2026, 5, 3);
+
+// Three automobiles, the Beetle put away; each with its purchase and a few transactions.
+// Listed under all active: 12 (Van, day+1), 31 (Coupe), 11 (Van), by date and name.
+void addThreeAutomobiles(const Database& db)
+{
+    addAutomobile(db, 1, QStringLiteral("Van"));
+    addAutomobile(db, 2, QStringLiteral("Beetle"), false);
+    addAutomobile(db, 3, QStringLiteral("Coupe"));
+    for (int aut : {1, 2, 3})
+        addTransaction(db, aut * 10, aut, QStringLiteral("Pur"), kDay.addYears(-1), 10);
+    addTransaction(db, 11, 1, QStringLiteral("Gas"), kDay, 1200, QStringLiteral("Corner"), 30.0);
+    addTransaction(
+        db, 12, 1, QStringLiteral("Mnt"), kDay.addDays(1), 1300, QStringLiteral("Shop"), 90.0);
+    addTransaction(db, 21, 2, QStringLiteral("Oth"), kDay, 900, QStringLiteral("Wash"), 9.0);
+    addTransaction(db, 31, 3, QStringLiteral("Oth"), kDay, 400, QStringLiteral("Tolls"), 4.5);
+}
+
+// A menu's items as the user reads them: text, shortcut, and whether they are off.
+QStringList itemsOf(const QMenu* menu)
+{
+    QStringList items;
+    for (QAction* item : menu->actions()) {
+        QString text = item->isSeparator() ? QStringLiteral("-") : item->text();
+        if (!item->shortcut().isEmpty())
+            text += QStringLiteral(" (") + item->shortcut().toString() + QLatin1Char(')');
+        if (!item->isEnabled())
+            text += QStringLiteral(" [off]");
+        items << text;
+    }
+    return items;
+}
+
+} // namespace
+
+// The transaction list as a user works it: the grid, the filter, Delete and its question,
+// the menu bar, and the list following what other screens save.
+class LogTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Screen {
+        explicit Screen(TestEnv& env, bool withAutomobiles = true)
+            : workspace(*env.ctx)
+            , ctx(*env.ctx)
+        {
+            env.createOpenDatabase();
+            if (withAutomobiles)
+                addThreeAutomobiles(db());
+            workspace.openScreen(new Log(workspace), Workspace::Size::Maximized);
+            log = workspace.find<Log>(QStringLiteral("Log"));
+            filter = log->findChild<QComboBox*>(QStringLiteral("AutKey"));
+            grid = log->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+            tester = std::make_unique<QAbstractItemModelTester>(grid->model());
+        }
+        Database db() const { return Database::open(ctx.CurrentDbPath); }
+        QList<qint32> keys() const
+        {
+            QList<qint32> shown;
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                shown << grid->model()->index(r, TransactionListModel::ColLogKey).data().toInt();
+            return shown;
+        }
+        qint32 selectedKey() const
+        {
+            const QModelIndexList rows = grid->selectionModel()->selectedRows();
+            return rows.isEmpty() ? 0 : log->model()->transaction(rows.first().row()).logKey;
+        }
+        void select(qint32 logKey) const { grid->selectRow(log->model()->rowOf(logKey)); }
+        void chooseFilter(const QString& text) const
+        {
+            const int index = filter->findText(text);
+            filter->setCurrentIndex(index);
+            emit filter->activated(index);
+        }
+        QStringList filterTexts() const
+        {
+            QStringList texts;
+            for (int i = 0; i < filter->count(); ++i)
+                texts << filter->itemText(i);
+            return texts;
+        }
+        QAction* item(const char* name) const
+        {
+            return log->findChild<QAction*>(QLatin1String(name));
+        }
+
+        TestWorkspace workspace;
+        const AppContext& ctx;
+        QPointer<Log> log;
+        QComboBox* filter;
+        QTableView* grid;
+        std::unique_ptr<QAbstractItemModelTester> tester;
+    };
+
+private slots:
+    void gridShowsItsColumns_data()
+    {
+        QTest::addColumn<bool>("metric");
+        QTest::addColumn<QString>("odometer");
+        QTest::newRow("miles") << false << "Odometer ";
+        QTest::newRow("kilometers") << true << "Kilometers";
+    }
+
+    void gridShowsItsColumns()
+    {
+        QFETCH(bool, metric);
+        QFETCH(QString, odometer);
+        TestEnv env;
+        env.settings->setValue(QStringLiteral("Options"), QStringLiteral("USMeas"),
+            metric ? QStringLiteral("1") : QStringLiteral("0"));
+        Screen s(env);
+        QStringList shown;
+        QList<int> hidden;
+        for (int c = 0; c < s.grid->model()->columnCount(); ++c) {
+            if (s.grid->isColumnHidden(c))
+                hidden << c;
+            else
+                shown << s.grid->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        QCOMPARE(hidden, QList<int>({0, 1, 8}));
+        QCOMPARE(shown,
+            QStringList({"Date     ", "                    Automobile", odometer, "Type",
+                "                    Description", "Cost       "}));
+        QCOMPARE(s.grid->model()->index(0, TransactionListModel::ColLogOdo).data().toString(),
+            QStringLiteral("1,300"));
+        QCOMPARE(s.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(s.grid->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(s.grid->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(s.log->findChild<QLabel*>()->text(), QStringLiteral("Filter"));
+        QVERIFY(!s.filter->isEditable());
+    }
+
+    void filterNarrowsTheListAndTheSameEntryDoesNothing()
+    {
+        TestEnv env;
+        Screen s(env);
+        QCOMPARE(s.filterTexts(), QStringList({"*** All Active ***", "Coupe", "Van"}));
+        QCOMPARE(s.filter->currentIndex(), 0);
+        QCOMPARE(env.ctx->LogFilterAutKey, 0);
+        QCOMPARE(s.keys(), QList<qint32>({12, 31, 11}));
+        QCOMPARE(s.selectedKey(), 12);
+
+        QSignalSpy reads(s.grid->model(), &QAbstractItemModel::modelReset);
+        s.chooseFilter(QStringLiteral("Van"));
+        QCOMPARE(env.ctx->LogFilterAutKey, 1);
+        QCOMPARE(s.keys(), QList<qint32>({12, 11}));
+        QCOMPARE(s.selectedKey(), 12);
+
+        // Written behind the list's back: only a re-query shows it.
+        addTransaction(s.db(), 13, 1, QStringLiteral("Gas"), kDay.addDays(2), 1400);
+        reads.clear();
+        s.chooseFilter(QStringLiteral("Van"));
+        QCOMPARE(reads.size(), 0);
+        QCOMPARE(s.keys(), QList<qint32>({12, 11}));
+        s.chooseFilter(QStringLiteral("*** All Active ***"));
+        QCOMPARE(env.ctx->LogFilterAutKey, 0);
+        QCOMPARE(s.keys(), QList<qint32>({13, 12, 31, 11}));
+    }
+
+    void withoutActiveAutomobilesTheListIsEmpty()
+    {
+        TestEnv env;
+        Screen s(env, false);
+        addAutomobile(s.db(), 2, QStringLiteral("Beetle"), false);
+        addTransaction(s.db(), 21, 2, QStringLiteral("Oth"), kDay, 900);
+        emit env.ctx->changes.automobileSaved();
+        QCOMPARE(s.filter->count(), 0);
+        QCOMPARE(s.keys(), QList<qint32>());
+        // Modify and Delete with no row: nothing happens, nothing is asked.
+        s.log->findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+        s.item("mnuTransDelete")->trigger();
+        s.log->modifySelected();
+        s.log->deleteSelected();
+        QCOMPARE(env.prompts.shown().size(), 0);
+        QCOMPARE(count(s.db(), QStringLiteral("SELECT count(*) FROM Log")), 1);
+    }
+
+    void deleteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes deletes") << true;
+        QTest::newRow("No keeps") << false;
+    }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, yes);
+        TestEnv env;
+        Screen s(env);
+        addTask(s.db(), 1, 1);
+        addTaskLink(s.db(), 1, 1, 12, 1);
+        QSignalSpy changed(&env.ctx->changes, &ChangeNotifier::transactionsChanged);
+        s.select(31);
+        if (yes)
+            env.prompts.queueYes();
+        else
+            env.prompts.queueNo();
+        s.log->findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+
+        QCOMPARE(env.prompts.shown().size(), 1);
+        const ScriptedPrompts::Shown& asked = env.prompts.shown().first();
+        QCOMPARE(asked.kind, ScriptedPrompts::Shown::Kind::Question);
+        QCOMPARE(asked.text,
+            QStringLiteral("Are you sure you want to delete the 5/3/26 other transaction for "
+                           "the Coupe?"));
+        QCOMPARE(asked.icon, Prompts::Icon::Information);
+        QCOMPARE(asked.defaultAnswer, Prompts::Answer::Yes);
+        QCOMPARE(env.ctx->CurrentAutKey, 3);
+        QCOMPARE(count(s.db(), QStringLiteral("SELECT count(*) FROM Log WHERE LogKey = 31")),
+            yes ? 0 : 1);
+        QCOMPARE(changed.size(), yes ? 1 : 0);
+        QCOMPARE(s.keys(), yes ? QList<qint32>({12, 11}) : QList<qint32>({12, 31, 11}));
+        // The selection stays where the deleted row stood.
+        QCOMPARE(s.selectedKey(), yes ? 11 : 31);
+
+        // Through the menu, a maintenance row goes with its task links.
+        env.prompts.queueYes();
+        s.select(12);
+        s.item("mnuTransDelete")->trigger();
+        QCOMPARE(env.prompts.lastMessage(),
+            QStringLiteral("Are you sure you want to delete the 5/4/26 maintenance transaction "
+                           "for the Van?"));
+        QCOMPARE(count(s.db(), QStringLiteral("SELECT count(*) FROM LogCat")), 0);
+        QCOMPARE(count(s.db(), QStringLiteral("SELECT count(*) FROM AutCat")), 1);
+        QVERIFY(!s.keys().contains(12));
+    }
+
+    void listFollowsWhatOthersSave()
+    {
+        TestEnv env;
+        Screen s(env);
+        s.chooseFilter(QStringLiteral("Van"));
+        s.select(11);
+        // A saved transaction shows at once, under the filter in force, the selection kept.
+        addTransaction(s.db(), 14, 1, QStringLiteral("Oth"), kDay.addDays(5), 1500);
+        addTransaction(s.db(), 32, 3, QStringLiteral("Oth"), kDay.addDays(5), 500);
+        emit env.ctx->changes.transactionsChanged();
+        QCOMPARE(env.ctx->LogFilterAutKey, 1);
+        QCOMPARE(s.keys(), QList<qint32>({14, 12, 11}));
+        QCOMPARE(s.selectedKey(), 11);
+
+        // A saved automobile rebuilds the filter, back to all active.
+        s.db().exec(QStringLiteral("UPDATE Aut SET AutProc = -1 WHERE AutKey = 2"));
+        emit env.ctx->changes.automobileSaved();
+        QCOMPARE(s.filterTexts(), QStringList({"*** All Active ***", "Beetle", "Coupe", "Van"}));
+        QCOMPARE(s.filter->currentIndex(), 0);
+        QCOMPARE(env.ctx->LogFilterAutKey, 0);
+        QCOMPARE(s.keys(), QList<qint32>({32, 14, 12, 21, 31, 11}));
+    }
+
+    void menuBarAsItStands()
+    {
+        TestEnv env;
+        Screen s(env);
+        const auto off = [](const char* type) {
+            return Log::hasEntryScreen(QLatin1String(type)) ? QString() : QStringLiteral(" [off]");
+        };
+        const bool anyEntryScreen = Log::hasEntryScreen(QStringLiteral("Gas"))
+            || Log::hasEntryScreen(QStringLiteral("Mnt"))
+            || Log::hasEntryScreen(QStringLiteral("Oth"));
+        const QString modifyOff = anyEntryScreen ? QString() : QStringLiteral(" [off]");
+        QStringList titles;
+        QList<QStringList> items;
+        for (const QMenu* menu : s.log->menus()) {
+            titles << menu->title();
+            items << itemsOf(menu);
+        }
+        QCOMPARE(titles,
+            QStringList({"&File", "&Automobile", "&Transactions", "&Reporting", "&Shopping",
+                "&Utility", "&Help"}));
+        QCOMPARE(items.value(0),
+            QStringList({"&New", "&Open", "&Close", "-", "O&ptions", "-", "E&xit"}));
+        QCOMPARE(items.value(1),
+            QStringList({"&Add (Ctrl+A)", "&Modify", "&Delete", "-", "Data A&nalysis [off]",
+                "Task &Check [off]"}));
+        QCOMPARE(items.value(2),
+            QStringList({"Add &Gasoline (Ctrl+G)" + off("Gas"),
+                "Add &Maintenance (Ctrl+M)" + off("Mnt"), "Add &Other (Ctrl+O)" + off("Oth"), "-",
+                "Modi&fy Selected (Ctrl+F)" + modifyOff, "&Delete Selected (Ctrl+D)"}));
+        QCOMPARE(items.value(3), QStringList({"&Reports [off]", "&Graphs [off]"}));
+        QCOMPARE(items.value(4), QStringList({"L&oan [off]", "L&ease [off]"}));
+        QCOMPARE(items.value(5), QStringList({"&Database Maintenance [off]"}));
+        QCOMPARE(items.value(6),
+            QStringList(
+                {"&Contents (F1)", "&Search for Help On ...", "-", "&About Drivetally v2.1 ..."}));
+    }
+
+    void fileAndHelpGoThroughTheMainWindow()
+    {
+        TestEnv env;
+        Screen s(env);
+        for (const char* name : {"mnuLogNew", "mnuLogOpen", "mnuLogClose", "mnuLogOptions",
+                 "mnuLogExit", "mnuLogHelpAbout", "mnuLogHelpContents", "mnuLogHelpSearch"})
+            s.item(name)->trigger();
+        using C = Workspace::Command;
+        QCOMPARE(s.workspace.commands,
+            QList<C>({C::NewDatabase, C::OpenDatabase, C::CloseDatabase, C::Options, C::Exit,
+                C::About}));
+        QCOMPARE(s.workspace.helpRequests.size(), 2);
+        QCOMPARE(s.workspace.helpRequests[0].command, 0);
+        QCOMPARE(s.workspace.helpRequests[0].context, 0);
+        QCOMPARE(s.workspace.helpRequests[1].context, 9999);
+    }
+
+    void automobileMenuOpensItsScreens()
+    {
+        TestEnv env;
+        Screen s(env);
+        s.item("mnuAutModify")->trigger();
+        QCOMPARE(env.ctx->AutSelPurpose, 2);
+        QCOMPARE(s.workspace.find<AutSel>(QStringLiteral("AutSel"))
+                     ->findChild<QLabel*>(QStringLiteral("lblPurpose"))
+                     ->text(),
+            QStringLiteral("Modify Automobile"));
+        // One chooser at a time: the one for the other purpose takes its place.
+        s.item("mnuAutDelete")->trigger();
+        QCOMPARE(env.ctx->AutSelPurpose, 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s.workspace.area().findChildren<AutSel*>().size(), 1);
+        QCOMPARE(s.workspace.find<AutSel>(QStringLiteral("AutSel"))
+                     ->findChild<QLabel*>(QStringLiteral("lblPurpose"))
+                     ->text(),
+            QStringLiteral("Delete Automobile"));
+
+        s.item("mnuAutAdd")->trigger();
+        QVERIFY(s.workspace.findScreen(QStringLiteral("Aut")));
+        QCOMPARE(env.ctx->AutMode, 1);
+    }
+
+    void addOffersTheKindsOfTransaction()
+    {
+        TestEnv env;
+        LogAdd chooser;
+        QCOMPARE(chooser.windowTitle(), QStringLiteral("Drivetally v2.1"));
+        QStringList buttons;
+        for (const char* name : {"btnGas", "btnMnt", "btnOth", "btnCancel"}) {
+            const auto* button = chooser.findChild<QPushButton*>(QLatin1String(name));
+            buttons << button->text();
+            if (QLatin1String(name) != QLatin1String("btnCancel"))
+                QCOMPARE(button->isEnabled(), Log::hasEntryScreen(QLatin1String(name).sliced(3)));
+        }
+        QCOMPARE(buttons, QStringList({"Add Gasoline", "Add Maintenance", "Add Other", "Cancel"}));
+        QVERIFY(!(chooser.windowFlags() & Qt::WindowMinMaxButtonsHint));
+
+        // From the list: Cancel closes the chooser and opens nothing.
+        Screen s(env);
+        QTimer::singleShot(0, [] {
+            if (auto* open = qobject_cast<LogAdd*>(QApplication::activeModalWidget()))
+                open->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        });
+        s.log->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(s.workspace.area().subWindowList().size(), 1);
+    }
+};
+
+QTEST_MAIN(LogTest)
+#include "LogTest.moc"

@@ -1,6 +1,7 @@
 #include "app/ScreenshotSession.h"
 
 #include "common/Settings.h"
+#include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "vehicles/Aut.h"
 #include "vehicles/AutIns.h"
@@ -129,4 +130,12 @@ void vehicleScenes(ScreenshotSession& session)
     }
     session.settings->setValue(
         QStringLiteral("Options"), QStringLiteral("USMeas"), QStringLiteral("0"));
+
+    // The vehicle screen's help topic, as F1 opens it.
+    window.showHelp(1, 50, QStringLiteral("Aut"));
+    if (HelpViewer* help = window.helpViewer()) {
+        help->resize(900, 650);
+        session.shoot(help, QStringLiteral("Help-Aut"));
+        help->close();
+    }
 }

@@ -7,7 +7,9 @@
 #include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "transactions/FuelChain.h"
 #include "transactions/LogAdd.h"
+#include "transactions/LogGas.h"
 #include "transactions/TransactionList.h"
 #include "transactions/TransactionListModel.h"
 #include "vehicles/Aut.h"
@@ -304,8 +306,7 @@ void Log::chooseFilter(int index)
 
 bool Log::hasEntryScreen(const QString& type)
 {
-    Q_UNUSED(type);
-    return false;
+    return type == kGas;
 }
 
 void Log::openEntryScreen(const QString& type, bool modify)
@@ -316,6 +317,10 @@ void Log::openEntryScreen(const QString& type, bool modify)
     const qint16 mode = modify ? 2 : 1;
     if (type == kGas) {
         ctx().GasMode = mode;
+        if (modify)
+            ModifyGasTransaction(workspace(), ctx().CurrentLogKey);
+        else
+            AddGasTransaction(workspace());
     } else if (type == kMnt) {
         ctx().MntMode = mode;
         ctx().MntLoadPending = 1;
@@ -370,6 +375,8 @@ void Log::deleteSelected()
         const Database db = Database::open(ctx().CurrentDbPath);
         Transaction t(db);
         deleteTransaction(db, transaction.logKey);
+        if (list.logType(transaction) == kGas)
+            RecalcFuelEconomy(db, transaction.logAut, ctx().settings.metric());
         // Fill-ups and maintenance recompute their chains here, in the same transaction as
         // the deletion, so that both are saved or neither.
         t.commit();

@@ -4,8 +4,13 @@
 
 #include "store/KeyCounters.h"
 #include "transactions/FuelChain.h"
+#include "transactions/Log.h"
+#include "transactions/LogAdd.h"
 #include "transactions/LogGas.h"
+#include "transactions/TransactionListModel.h"
 
+#include <QAbstractItemModelTester>
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QtTest>
 
 // The fuel screen as a user meets it: adding and changing a fill-up, the date keys, the
@@ -435,6 +441,47 @@ private slots:
                 QStringLiteral("Drivetally could not finish this because the database file is no "
                                "longer there.  Nothing of it was saved.")});
         QCOMPARE(f.screen(), screen);
+    }
+
+    // The transaction list leads to the fuel screen, and deleting a fill-up there mends the
+    // chain: the next fill-up reaches back to the one before the deleted one.
+    void fromTheTransactionList()
+    {
+        Fixture f;
+        fuel::addFillUp(f.db(), 503, 1, QDate(2026, 12, 12), 10900, 10);
+        RecalcFuelEconomy(f.db(), 1, false);
+        QCOMPARE(fuel::chainEntry(f.db(), 503), QStringLiteral("300 30.0"));
+        f.workspace.openScreen(new Log(f.workspace), Workspace::Size::Maximized);
+        Log* log = f.workspace.find<Log>(QStringLiteral("Log"));
+        auto* grid = log->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        QAbstractItemModelTester tester(grid->model());
+        const auto select = [&](qint32 key) { grid->selectRow(log->model()->rowOf(key)); };
+
+        auto* addGas = log->findChild<QAction*>(QStringLiteral("mnuTransAddGas"));
+        QVERIFY(addGas->isEnabled());
+        QCOMPARE(addGas->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+        QVERIFY(LogAdd(nullptr).findChild<QPushButton*>(QStringLiteral("btnGas"))->isEnabled());
+        addGas->trigger();
+        QVERIFY(f.screen());
+        QCOMPARE(f.env.ctx->GasMode, qint16(1));
+        field<QPushButton>(f.screen(), "btnCancel")->click();
+
+        select(501);
+        log->findChild<QAction*>(QStringLiteral("mnuTransModify"))->trigger();
+        QVERIFY(f.screen());
+        QCOMPARE(f.screen()->logKey(), 501);
+        QCOMPARE(f.env.ctx->GasMode, qint16(2));
+        QCOMPARE(field(f.screen(), "LogOdo")->text(), QStringLiteral("10,300"));
+        field<QPushButton>(f.screen(), "btnCancel")->click();
+
+        select(502);
+        log->deleteSelected();
+        QCOMPARE(f.env.prompts.messages().size(), 1); // the question, answered Yes by default
+        QCOMPARE(
+            f.db().scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogKey = 502")).toInt(),
+            0);
+        QCOMPARE(fuel::chainEntry(f.db(), 503), QStringLiteral("600 60.0"));
+        QCOMPARE(f.autOdo(), QStringLiteral("10600 -"));
     }
 
 private:

@@ -41,3 +41,4 @@ private:
 void shellScenes(ScreenshotSession& session);
 void vehicleScenes(ScreenshotSession& session);
 void fuelScenes(ScreenshotSession& session);
+void transactionScenes(ScreenshotSession& session);

@@ -20,5 +20,6 @@ int main(int argc, char* argv[])
     shellScenes(session);
     vehicleScenes(session);
     fuelScenes(session);
+    transactionScenes(session);
     return 0;
 }

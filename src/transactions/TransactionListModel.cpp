@@ -63,6 +63,10 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const
 
 QVariant TransactionListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // Numbers stand to the right, under captions that stand there too.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole
+        && (section == ColLogOdo || section == ColLogCost))
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     // The captions keep their blanks: they place the words over the columns.

@@ -65,7 +65,12 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
     m_grid->setColumnWidth(AutomobileListModel::ColAutLicNbr, chars(11));
     m_grid->setColumnWidth(AutomobileListModel::ColAutOdo, width(QStringLiteral("Odometer ")));
     m_grid->setColumnWidth(AutomobileListModel::ColAutProc, width(QStringLiteral("  Process")));
-    header->setStretchLastSection(true);
+    m_grid->setColumnWidth(
+        AutomobileListModel::ColAutStrChk, width(QStringLiteral(" Startup Check")));
+    // The name takes what room is left; the other columns keep their size.
+    header->setSectionResizeMode(AutomobileListModel::ColAutNam, QHeaderView::Stretch);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
 
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));

@@ -109,6 +109,9 @@ QVariant AutomobileListModel::data(const QModelIndex& index, int role) const
 
 QVariant AutomobileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // Numbers stand to the right, under captions that stand there too.
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && (section == ColAutOdo))
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     // The headings keep their blanks: they place the words over the columns.

@@ -9,6 +9,7 @@
 #include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "tasks/AutTsk.h"
 #include "vehicles/AutIns.h"
 #include "vehicles/AutRec.h"
 #include "vehicles/VehicleWidgets.h"
@@ -216,8 +217,6 @@ void Aut::buildLayout()
     m_strChk = new QCheckBox(tr("Include this Auto in the Startup Chec&k function"), preferences);
     m_strChk->setObjectName(QStringLiteral("AutStrChk"));
     m_tasks = button(tr("Automotive Tasks"), "btnTasks", preferences);
-    // The task list opens from here once it exists; until then the button stays off.
-    m_tasks->setEnabled(false);
     m_insurance = button(tr("Insurance In&formation"), "btnInsurance", preferences);
     m_parts = button(tr("Rec&ommended Parts && Fluids"), "btnParts", preferences);
     auto* preferencesLayout = new QVBoxLayout(preferences);
@@ -302,6 +301,10 @@ void Aut::buildLayout()
 
     connect(m_save, &QPushButton::clicked, this, &Aut::save);
     connect(m_cancel, &QPushButton::clicked, this, &Aut::cancel);
+    connect(m_tasks, &QPushButton::clicked, this, [this] {
+        ctx().CurrentAutKey = m_autKey;
+        ShowAutomotiveTasks(workspace());
+    });
     connect(m_insurance, &QPushButton::clicked, this, &Aut::openInsurance);
     connect(m_parts, &QPushButton::clicked, this, &Aut::openParts);
 }

@@ -1,6 +1,7 @@
 // drivetally-cli: the database files without a window, for scripts and schedulers.
 #include "common/Clock.h"
 #include "common/Format.h"
+#include "sample/SampleHousehold.h"
 #include "store/Database.h"
 #include "store/DatabaseFiles.h"
 #include "store/Schema.h"
@@ -16,7 +17,9 @@ namespace {
 enum Exit { Success = 0, Failure = 1, Usage = 2 };
 
 const char* const kUsage = "Usage: drivetally-cli create FILE   make a new, empty Drivetally database\n"
-                           "       drivetally-cli info FILE     describe a Drivetally database\n";
+                           "       drivetally-cli info FILE     describe a Drivetally database\n"
+                           "       drivetally-cli sample FILE   make a database with a small sample household,\n"
+                           "                                    for trying the program\n";
 
 QTextStream& out()
 {
@@ -45,6 +48,29 @@ int create(const QString& path)
         return Failure;
     }
     out() << "Created " << absolute << '\n';
+    return Success;
+}
+
+int sample(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo::exists(absolute)) {
+        err() << "drivetally-cli: " << absolute << " already exists; nothing was changed.\n";
+        return Failure;
+    }
+    SampleOptions options;
+    options.automobiles = 2;
+    options.years = 3;
+    options.lastDay = SystemClock().today();
+    try {
+        const SampleSummary made = writeSampleHousehold(absolute, options);
+        out() << "Created " << absolute << " with " << made.automobiles << " automobiles, "
+              << made.fillUps << " fill-ups, " << made.maintenance << " maintenance visits and "
+              << made.otherExpenses << " other expenses.\n";
+    } catch (const StoreError& e) {
+        err() << "drivetally-cli: could not create " << absolute << ": " << e.engineText() << '\n';
+        return Failure;
+    }
     return Success;
 }
 
@@ -105,6 +131,8 @@ int main(int argc, char* argv[])
         return create(args[1]);
     if (command == QStringLiteral("info"))
         return info(args[1]);
+    if (command == QStringLiteral("sample"))
+        return sample(args[1]);
     err() << kUsage;
     return Usage;
 }

@@ -10,6 +10,9 @@
 #include "transactions/FuelChain.h"
 #include "transactions/LogAdd.h"
 #include "transactions/LogGas.h"
+#include "transactions/LogMnt.h"
+#include "transactions/LogOth.h"
+#include "transactions/TaskLastOccurrence.h"
 #include "transactions/TransactionList.h"
 #include "transactions/TransactionListModel.h"
 #include "vehicles/Aut.h"
@@ -306,7 +309,7 @@ void Log::chooseFilter(int index)
 
 bool Log::hasEntryScreen(const QString& type)
 {
-    return type == kGas;
+    return type == kGas || type == kMnt || type == kOth;
 }
 
 void Log::openEntryScreen(const QString& type, bool modify)
@@ -324,8 +327,16 @@ void Log::openEntryScreen(const QString& type, bool modify)
     } else if (type == kMnt) {
         ctx().MntMode = mode;
         ctx().MntLoadPending = 1;
+        if (modify)
+            ModifyMaintenanceTransaction(workspace(), ctx().CurrentLogKey, ctx().CurrentAutKey);
+        else
+            AddMaintenanceTransaction(workspace());
     } else if (type == kOth) {
         ctx().OthMode = mode;
+        if (modify)
+            ModifyOtherTransaction(workspace(), ctx().CurrentLogKey);
+        else
+            AddOtherTransaction(workspace());
     }
 }
 
@@ -371,12 +382,15 @@ void Log::deleteSelected()
         list.logType(transaction), transaction.logDate(), list.autNam(transaction));
     if (!ctx().prompts.askYesNo(question, Prompts::Icon::Information, Prompts::Answer::Yes))
         return;
+    const bool maintenance = list.logType(transaction) == kMnt;
     try {
         const Database db = Database::open(ctx().CurrentDbPath);
         Transaction t(db);
         deleteTransaction(db, transaction.logKey);
         if (list.logType(transaction) == kGas)
             RecalcFuelEconomy(db, transaction.logAut, ctx().settings.metric());
+        else if (maintenance)
+            RecalcTaskLastOccurrence(db, transaction.logAut);
         // Fill-ups and maintenance recompute their chains here, in the same transaction as
         // the deletion, so that both are saved or neither.
         t.commit();
@@ -385,6 +399,8 @@ void Log::deleteSelected()
         return;
     }
     emit ctx().changes.transactionsChanged();
+    if (maintenance)
+        emit ctx().changes.tasksChanged(transaction.logAut);
 }
 
 void Log::chooseAutomobile(qint16 purpose)

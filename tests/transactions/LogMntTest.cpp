@@ -3,17 +3,21 @@
 #include "TestWorkspace.h"
 
 #include "tasks/AutTskU.h"
+#include "transactions/Log.h"
 #include "transactions/LogMnt.h"
 #include "transactions/LogOth.h"
 #include "transactions/Maintenance.h"
 #include "transactions/OdometerOffer.h"
+#include "transactions/TransactionListModel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QtTest>
 
 // The maintenance and other-expense screens as a user works them: the two task lists and the
@@ -301,6 +305,62 @@ private slots:
                      s.db(), QStringLiteral("SELECT AutOdo FROM Aut WHERE AutKey = ?"), {s.wagon})
                      .toInt(),
             5000);
+    }
+
+    // The transaction list adds (Ctrl+M, Ctrl+O), modifies and deletes maintenance and other
+    // expenses; deleting maintenance work moves its tasks back to their previous occurrence.
+    void theTransactionListLeadsHere()
+    {
+        Screens s;
+        const auto addOilChange = [&s](const char* date, const char* odometer) {
+            Database db = s.db();
+            MaintenanceForm f;
+            f.autKey = s.sedan;
+            f.date = QLatin1String(date);
+            f.odometer = QLatin1String(odometer);
+            f.taskKeys = {s.oil};
+            const qint32 key = reserveExpenseKey(db);
+            saveMaintenance(db, true, key, 1, f, s.env.clock.today(), false);
+            return key;
+        };
+        addOilChange("3/1/26", "20500");
+        const qint32 may = addOilChange("5/1/26", "21000");
+        QCOMPARE(fixture::lastOccurrence(s.db(), s.oil), QStringLiteral("2026-05-01/21000"));
+        s.ws.openScreen(new Log(s.ws), Workspace::Size::Maximized);
+        auto* log = s.ws.find<Log>(QStringLiteral("Log"));
+        QVERIFY(log);
+        const struct {
+            const char* action;
+            const char* screen;
+            QKeySequence shortcut;
+        } adds[] = {{"mnuTransAddMnt", "LogMnt", QKeySequence(Qt::CTRL | Qt::Key_M)},
+            {"mnuTransAddOth", "LogOth", QKeySequence(Qt::CTRL | Qt::Key_O)}};
+        for (const auto& add : adds) {
+            auto* action = log->findChild<QAction*>(QLatin1String(add.action));
+            QVERIFY(action->isEnabled());
+            QCOMPARE(action->shortcut(), add.shortcut);
+            action->trigger();
+            QVERIFY2(s.screen(add.screen), add.screen);
+            s.click(add.screen, "btnCancel");
+        }
+
+        auto* grid = log->findChild<QTableView*>();
+        grid->selectRow(log->model()->list().indexOf(may));
+        log->modifySelected();
+        QVERIFY(s.screen("LogMnt"));
+        QCOMPARE(s.field<QLineEdit>("LogMnt", "LogDate")->text(), QStringLiteral("5/1/2026"));
+        QCOMPARE(s.entries("lstSelect"), QStringList {s.entry("Change Oil", s.oil)});
+        s.click("LogMnt", "btnCancel");
+
+        QSignalSpy tasks(&s.env.ctx->changes, &ChangeNotifier::tasksChanged);
+        grid->selectRow(log->model()->list().indexOf(may));
+        log->deleteSelected();
+        QCOMPARE(fixture::lastOccurrence(s.db(), s.oil), QStringLiteral("2026-03-01/20500"));
+        QCOMPARE(fixture::value(
+                     s.db(), QStringLiteral("SELECT count(*) FROM LogCat WHERE CatLog = ?"), {may})
+                     .toInt(),
+            0);
+        QCOMPARE(tasks.size(), 1);
     }
 
     void cancelWritesNothingAndUsesTheKeyUp()

@@ -1,0 +1,312 @@
+#include "Floors.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace floors {
+
+namespace {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, qint64 v)
+    {
+        sqlite3_bind_int64(m_stmt, i, v);
+        return *this;
+    }
+    Statement& bind(int i, double v)
+    {
+        sqlite3_bind_double(m_stmt, i, v);
+        return *this;
+    }
+    Statement& bind(int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(m_stmt, i, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+        return false;
+    }
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    qint64 integer(int c) const { return sqlite3_column_int64(m_stmt, c); }
+    double real(int c) const { return sqlite3_column_double(m_stmt, c); }
+    int bytes(int c) const { return sqlite3_column_bytes(m_stmt, c); }
+    const unsigned char* text(int c) const { return sqlite3_column_text(m_stmt, c); }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class Connection {
+public:
+    explicit Connection(const QString& path)
+    {
+        const QByteArray file = path.toUtf8();
+        if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open");
+        exec("PRAGMA journal_mode=DELETE");
+        exec("PRAGMA synchronous=FULL");
+    }
+    ~Connection() { sqlite3_close(m_db); }
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+    }
+    operator sqlite3*() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+QByteArray isoDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
+
+// Touches every column of a row, as showing it would.
+qint64 readAll(Statement& s, int columns)
+{
+    qint64 sum = 0;
+    for (int c = 0; c < columns; ++c) {
+        sum += s.bytes(c);
+        s.text(c);
+    }
+    return sum;
+}
+
+const char* const kAllActive
+    = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, Log.LogName, "
+      "Log.LogCost, Aut.AutProc FROM Log JOIN Aut ON Log.LogAut = Aut.AutKey "
+      "WHERE Aut.AutProc = -1 AND Log.LogType <> 'Pur' "
+      "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey LIMIT ?";
+const char* const kOneAutomobile
+    = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, Log.LogName, "
+      "Log.LogCost, Aut.AutProc FROM Log JOIN Aut ON Log.LogAut = Aut.AutKey "
+      "WHERE Log.LogAut = ? AND Log.LogType <> 'Pur' "
+      "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey LIMIT ?";
+
+void firstScreen(sqlite3* db, const char* sql, qint32 autKey, int rows)
+{
+    Statement s(db, sql);
+    int i = 1;
+    if (autKey)
+        s.bind(i++, qint64{autKey});
+    s.bind(i, qint64{rows});
+    while (s.step())
+        readAll(s, 9);
+}
+
+qint64 takeKeys(sqlite3* db, const char* column, int count)
+{
+    const QByteArray sql = QByteArray("UPDATE Opt SET ") + column + " = " + column + " + ? RETURNING " + column;
+    Statement s(db, sql.constData());
+    s.bind(1, qint64{count});
+    s.step();
+    return s.integer(0) - count + 1;
+}
+
+qint64 readOdometer(sqlite3* db, qint32 autKey)
+{
+    Statement s(db, "SELECT AutOdo FROM Aut WHERE AutKey = ?");
+    s.bind(1, qint64{autKey});
+    s.step();
+    return s.integer(0);
+}
+
+void setOdometer(sqlite3* db, qint32 autKey, qint32 odometer, const QDate& date)
+{
+    Statement s(db, "UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?");
+    s.bind(1, qint64{odometer}).bind(2, isoDate(date)).bind(3, qint64{autKey});
+    s.step();
+}
+
+} // namespace
+
+void openAndList(const QString& path, int screenRows)
+{
+    Connection db(path);
+    {
+        Statement version(db, "SELECT OptDBVers FROM Opt WHERE OptKey = 9999");
+        version.step();
+        Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+        tables.step();
+        Statement reminder(db, "SELECT CmpDate FROM USysLogCmp ORDER BY CmpDate DESC LIMIT 1");
+        reminder.step();
+    }
+    db.exec("BEGIN IMMEDIATE");
+    const qint64 use = takeKeys(db, "OptLastUse", 1);
+    {
+        Statement usage(db, "INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, '2026-12-01 12:00:00')");
+        usage.bind(1, use);
+        usage.step();
+    }
+    db.exec("COMMIT");
+    {
+        Statement filter(db, "SELECT AutKey, AutNam FROM Aut WHERE AutProc = -1 ORDER BY AutNam");
+        while (filter.step())
+            readAll(filter, 2);
+    }
+    firstScreen(db, kAllActive, 0, screenRows);
+}
+
+void filterOneAndBack(const QString& path, qint32 autKey, int screenRows)
+{
+    {
+        Connection db(path);
+        firstScreen(db, kOneAutomobile, autKey, screenRows);
+    }
+    Connection db(path);
+    firstScreen(db, kAllActive, 0, screenRows);
+}
+
+void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 odometer)
+{
+    Connection db(path);
+    db.exec("BEGIN IMMEDIATE");
+    const qint64 key = takeKeys(db, "OptLastLog", 1);
+    db.exec("COMMIT");
+    const bool raise = odometer >= readOdometer(db, autKey);
+
+    db.exec("BEGIN IMMEDIATE");
+    {
+        Statement insert(db, "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
+                             "LogName, LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost) "
+                             "VALUES (?, 1, 'Gas', ?, ?, ?, ?, 'Corner Fuel', 0, 12.5, 0, 87, 3.1, 38.75)");
+        insert.bind(1, key).bind(2, qint64{autKey}).bind(3, isoDate(date)).bind(4, qint64{date.month()});
+        insert.bind(5, qint64{odometer});
+        insert.step();
+    }
+    if (raise)
+        setOdometer(db, autKey, odometer, date);
+    {
+        struct Link {
+            qint64 key;
+            qint64 odometer;
+            double volume;
+            qint64 distance;
+            double economy;
+        };
+        std::vector<Link> chain;
+        Statement read(db, "SELECT LogKey, LogOdo, LogGal, LogMileAccr, LogMPG FROM Log "
+                           "WHERE LogAut = ? AND LogType IN ('Gas', 'Pur') "
+                           "ORDER BY LogType DESC, LogDate, LogOdo, LogKey");
+        read.bind(1, qint64{autKey});
+        while (read.step())
+            chain.push_back({read.integer(0), read.integer(1), read.real(2), read.integer(3), read.real(4)});
+        Statement write(db, "UPDATE Log SET LogMileAccr = ?, LogMPG = ? WHERE LogKey = ?");
+        for (size_t i = 1; i < chain.size(); ++i) {
+            qint64 distance = chain[i].odometer - chain[i - 1].odometer;
+            if (distance < 1 || distance > 700)
+                distance = 0;
+            const double economy = distance && chain[i].volume > 0
+                ? std::nearbyint(10.0 * distance / chain[i].volume) / 10.0
+                : 0.0;
+            if (distance != chain[i].distance || economy != chain[i].economy) {
+                write.bind(1, distance).bind(2, economy).bind(3, chain[i].key);
+                write.step();
+                write.reset();
+            }
+        }
+    }
+    db.exec("COMMIT");
+    Statement variance(db, "SELECT LogMPG FROM Log WHERE LogAut = ? AND LogType = 'Gas' AND LogDate <= ? "
+                           "ORDER BY LogDate, LogOdo, LogKey");
+    variance.bind(1, qint64{autKey}).bind(2, isoDate(date));
+    double sum = 0;
+    while (variance.step())
+        sum += variance.real(0);
+    (void)sum;
+}
+
+void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3], const QDate& date,
+                     qint32 odometer)
+{
+    Connection db(path);
+    db.exec("BEGIN IMMEDIATE");
+    const qint64 key = takeKeys(db, "OptLastLog", 1);
+    db.exec("COMMIT");
+    const bool raise = odometer >= readOdometer(db, autKey);
+
+    db.exec("BEGIN IMMEDIATE");
+    {
+        Statement insert(db, "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
+                             "LogName, LogCost) VALUES (?, 1, 'Mnt', ?, ?, ?, ?, 'Quick Lube', 89.5)");
+        insert.bind(1, key).bind(2, qint64{autKey}).bind(3, isoDate(date)).bind(4, qint64{date.month()});
+        insert.bind(5, qint64{odometer});
+        insert.step();
+    }
+    if (raise)
+        setOdometer(db, autKey, odometer, date);
+    {
+        Statement clear(db, "DELETE FROM LogCat WHERE CatLog = ?");
+        clear.bind(1, key);
+        clear.step();
+        qint64 link = takeKeys(db, "OptLastLogCat", 3);
+        Statement insert(db, "INSERT INTO LogCat (CatKey, CatUse, CatAut, CatLog, CatCat) VALUES (?, 1, ?, ?, ?)");
+        for (const qint32 task : tasks) {
+            insert.bind(1, link++).bind(2, qint64{autKey}).bind(3, key).bind(4, qint64{task});
+            insert.step();
+            insert.reset();
+        }
+    }
+    {
+        // Every link of the automobile is read; the three tasks performed are written.
+        Statement read(db, "SELECT LogCat.CatCat, Log.LogDate, Log.LogOdo FROM Log "
+                           "JOIN LogCat ON LogCat.CatLog = Log.LogKey WHERE Log.LogAut = ?");
+        read.bind(1, qint64{autKey});
+        while (read.step())
+            readAll(read, 3);
+        Statement write(db, "UPDATE AutCat SET CatLstDate = ?, CatLstMile = ? WHERE CatKey = ?");
+        for (const qint32 task : tasks) {
+            write.bind(1, isoDate(date)).bind(2, qint64{odometer}).bind(3, qint64{task});
+            write.step();
+            write.reset();
+        }
+    }
+    db.exec("COMMIT");
+}
+
+void deleteAutomobile(const QString& path, qint32 autKey)
+{
+    Connection db(path);
+    db.exec("BEGIN IMMEDIATE");
+    const char* const statements[] = {
+        "DELETE FROM Aut WHERE AutKey = ?",
+        "DELETE FROM AutCat WHERE CatAut = ?",
+        "DELETE FROM AutIns WHERE InsKey = ?",
+        "DELETE FROM AutRec WHERE RecKey = ?",
+        "DELETE FROM LogCat WHERE CatLog IN (SELECT LogKey FROM Log WHERE LogAut = ?)",
+        "DELETE FROM Log WHERE LogAut = ?",
+    };
+    for (const char* sql : statements) {
+        Statement s(db, sql);
+        s.bind(1, qint64{autKey});
+        s.step();
+    }
+    db.exec("COMMIT");
+}
+
+} // namespace floors

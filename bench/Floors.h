@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+// The least plain SQLite work that reads and writes the same rows as each benchmarked
+// operation of the program: prepared statements, one transaction, the same journal and sync
+// settings. What the program's figures are measured against.
+namespace floors {
+
+// Open, check the version record and the tables, the maintenance date, start a usage period,
+// read the filter's automobiles and the list's first screen of rows.
+void openAndList(const QString& path, int screenRows);
+// The list's first screen for one automobile, then for all active ones (each its own opening).
+void filterOneAndBack(const QString& path, qint32 autKey, int screenRows);
+// Take a key, read the odometer, write the fill-up and the odometer, read the automobile's
+// fuel chain and write the one row that changes, read the economies up to the date.
+void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 odometer);
+// Take a key, read the odometer, write the transaction and the odometer, replace its links
+// with three, read the automobile's links and write the three tasks' last occurrence.
+void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3], const QDate& date,
+                     qint32 odometer);
+// Delete the automobile and every row that hangs on it.
+void deleteAutomobile(const QString& path, qint32 autKey);
+
+} // namespace floors

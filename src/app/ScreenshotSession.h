@@ -42,3 +42,4 @@ void shellScenes(ScreenshotSession& session);
 void vehicleScenes(ScreenshotSession& session);
 void fuelScenes(ScreenshotSession& session);
 void transactionScenes(ScreenshotSession& session);
+void maintenanceScenes(ScreenshotSession& session);

@@ -21,5 +21,6 @@ int main(int argc, char* argv[])
     vehicleScenes(session);
     fuelScenes(session);
     transactionScenes(session);
+    maintenanceScenes(session);
     return 0;
 }

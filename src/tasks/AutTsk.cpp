@@ -36,7 +36,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(
         TaskTableModel::ColDescription, QHeaderView::Stretch);
@@ -59,8 +59,21 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
         buttons->addWidget(button);
     buttons->addStretch();
 
+    // Which automobile the list belongs to, beside the heading.
+    m_automobile = new QLabel(this);
+    m_automobile->setObjectName(QStringLiteral("lblAutomobile"));
+    QFont larger = m_automobile->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.4);
+    larger.setBold(true);
+    m_automobile->setFont(larger);
+    auto* top = new QHBoxLayout;
+    top->addWidget(makeHeading(tr("Automotive Tasks"), this), 0, Qt::AlignBottom);
+    top->addSpacing(16);
+    top->addWidget(m_automobile, 0, Qt::AlignBottom);
+    top->addStretch();
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeHeading(tr("Automotive Tasks"), this));
+    layout->addLayout(top);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -87,6 +100,7 @@ bool AutTsk::reload()
     const qint32 keep = selectedTask();
     try {
         Database db = Database::open(ctx().CurrentDbPath);
+        m_automobile->setText(taskAutomobileName(db, m_autKey));
         m_model->setRows(tasksOfAutomobile(db, m_autKey));
     } catch (const StoreError& e) {
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);

@@ -2,6 +2,7 @@
 
 #include "shell/ChildScreen.h"
 
+class QLabel;
 class QPushButton;
 class QTableView;
 class TaskTableModel;
@@ -25,6 +26,7 @@ private:
     void exitScreen();
 
     qint32 m_autKey;
+    QLabel* m_automobile = nullptr;
     TaskTableModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QPushButton* m_add = nullptr;

@@ -31,7 +31,7 @@ AutTskU::AutTskU(Workspace& workspace, QWidget* parent)
 
     m_description = new QLineEdit(this);
     m_description->setObjectName(QStringLiteral("CatDesc"));
-    m_description->setMinimumWidth(m_description->fontMetrics().averageCharWidth() * 46);
+    m_description->setFixedWidth(m_description->fontMetrics().averageCharWidth() * 52);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("cboxType"));
     for (const TaskType& type : taskTypes())
@@ -58,22 +58,22 @@ AutTskU::AutTskU(Workspace& workspace, QWidget* parent)
     };
     auto* form = new QGridLayout;
     form->addWidget(caption(tr("&Description"), m_description), 0, 0);
-    form->addWidget(m_description, 0, 1);
+    form->addWidget(m_description, 0, 1, Qt::AlignLeft);
     form->addWidget(caption(tr("&Type"), m_type), 1, 0);
     form->addWidget(m_type, 1, 1, Qt::AlignLeft);
-    form->addWidget(m_check, 2, 0, 1, 2, Qt::AlignLeft);
+    form->addWidget(m_check, 2, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
     form->addWidget(caption(tr("Occurence &Months"), m_months), 3, 0);
     form->addWidget(m_months, 3, 1, Qt::AlignLeft);
     form->addWidget(
         caption(m_metric ? tr("Occurence &Kilometers") : tr("Occurence M&iles"), m_miles), 4, 0);
     form->addWidget(m_miles, 4, 1, Qt::AlignLeft);
     form->setHorizontalSpacing(12);
-    form->setColumnStretch(1, 1);
+    form->setColumnStretch(2, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
+    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Automotive Tasks Update"), this));

@@ -54,6 +54,12 @@ QVariant intervalValue(const QString& text)
 
 } // namespace
 
+QString taskAutomobileName(const Database& db, qint32 autKey)
+{
+    return db.scalar(QStringLiteral("SELECT AutNam FROM Aut WHERE AutKey = ?"), {autKey})
+        .toString();
+}
+
 QList<TaskRow> tasksOfAutomobile(const Database& db, qint32 autKey)
 {
     QList<TaskRow> rows;

@@ -27,6 +27,9 @@ struct TaskRow {
     QVariant lastMile;
 };
 
+// The name of the automobile the tasks belong to; empty when there is no such automobile.
+QString taskAutomobileName(const Database& db, qint32 autKey);
+
 // The automobile's tasks, by description.
 QList<TaskRow> tasksOfAutomobile(const Database& db, qint32 autKey);
 std::optional<TaskRow> readTask(const Database& db, qint32 taskKey);

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,31 +49,43 @@ ExpenseFieldsForm::ExpenseFieldsForm(
     auto* hint = new QLabel(QStringLiteral("(+/-)"), parent);
     hint->setObjectName(QStringLiteral("lblDateHint"));
 
-    const int fieldWidth = automobile->sizeHint().width();
-    date->setFixedWidth(fieldWidth / 2);
-    odometer->setFixedWidth(fieldWidth / 2);
-    cost->setFixedWidth(fieldWidth / 2);
-    name->setMinimumWidth(fieldWidth);
+    // A compact form at the left, as on the fuel screen: short boxes for numbers, room for
+    // about fifty characters of name.
+    const int charWidth = name->fontMetrics().averageCharWidth();
+    automobile->setMinimumWidth(charWidth * 34);
+    for (QLineEdit* box : {static_cast<QLineEdit*>(date), static_cast<QLineEdit*>(odometer),
+             static_cast<QLineEdit*>(cost)})
+        box->setFixedWidth(charWidth * 15);
+    name->setFixedWidth(charWidth * 52);
+    comments->setFixedWidth(charWidth * 52);
+    // Fixed, so that spare height goes below the form and not between its rows.
+    comments->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_layout = new QGridLayout;
-    m_layout->addWidget(caption(QStringLiteral("&Automobile"), automobile, parent), 0, 0);
-    m_layout->addWidget(automobile, 0, 1, 1, 2, Qt::AlignLeft);
-    m_layout->addWidget(caption(QStringLiteral("Da&te"), date, parent), 1, 0);
-    auto* dateRow = new QHBoxLayout;
+    const auto row = [this, parent](int at, QLabel* label, QWidget* field) {
+        m_layout->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
+        m_layout->addWidget(field, at, 1, Qt::AlignLeft);
+    };
+    row(0, caption(QStringLiteral("&Automobile"), automobile, parent), automobile);
+    // The hint stands beside the date box.
+    auto* dateWithHint = new QWidget(parent);
+    auto* dateRow = new QHBoxLayout(dateWithHint);
+    dateRow->setContentsMargins(0, 0, 0, 0);
+    dateRow->setSpacing(8);
+    date->setParent(dateWithHint);
+    hint->setParent(dateWithHint);
     dateRow->addWidget(date);
     dateRow->addWidget(hint);
-    dateRow->addStretch();
-    m_layout->addLayout(dateRow, 1, 1, 1, 2);
-    m_layout->addWidget(caption(nameCaption, name, parent), 2, 0);
-    m_layout->addWidget(name, 2, 1, 1, 2);
-    m_layout->addWidget(odometerLabel, 3, 0);
-    m_layout->addWidget(odometer, 3, 1, Qt::AlignLeft);
-    m_layout->addWidget(caption(QStringLiteral("Co&st"), cost, parent), 4, 0);
-    m_layout->addWidget(cost, 4, 1, Qt::AlignLeft);
-    m_layout->addWidget(caption(QStringLiteral("Co&mments"), comments, parent), 5, 0, Qt::AlignTop);
-    m_layout->addWidget(comments, 5, 1, 1, 2);
+    row(1, caption(QStringLiteral("Da&te"), date, parent), dateWithHint);
+    row(2, caption(nameCaption, name, parent), name);
+    row(3, odometerLabel, odometer);
+    row(4, caption(QStringLiteral("Co&st"), cost, parent), cost);
+    QLabel* commentsLabel = caption(QStringLiteral("Co&mments"), comments, parent);
+    m_layout->addWidget(commentsLabel, 5, 0, Qt::AlignRight | Qt::AlignTop);
+    m_layout->addWidget(comments, 5, 1, Qt::AlignLeft);
     m_layout->setColumnStretch(2, 1);
-    m_layout->setHorizontalSpacing(12);
+    m_layout->setHorizontalSpacing(10);
+    m_layout->setVerticalSpacing(8);
 
     QWidget::setTabOrder(automobile, date);
     QWidget::setTabOrder(date, name);

@@ -127,9 +127,9 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     tasks->setHorizontalSpacing(12);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
+    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Maintenance"), this));

@@ -36,9 +36,9 @@ LogOth::LogOth(Workspace& workspace, QWidget* parent)
     setTabOrder(m_save, m_cancel);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
+    buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Other"), this));

@@ -89,6 +89,8 @@ private slots:
         for (int hidden : {0, 1, 2})
             QVERIFY(s.grid->isColumnHidden(hidden));
         QVERIFY(!s.grid->isColumnHidden(3));
+        QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("lblAutomobile"))->text(),
+            QStringLiteral("Sedan"));
         QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("lblHeading"))->text(),
             QStringLiteral("Automotive Tasks"));
         s.list->findChild<QAction*>(QStringLiteral("mnuHelpTopic"))->trigger();

@@ -363,6 +363,27 @@ private slots:
         QCOMPARE(tasks.size(), 1);
     }
 
+    // Tab goes through the fields top to bottom, then the task area, then Save and Cancel.
+    void tabOrderFollowsTheScreen()
+    {
+        Screens s;
+        AddMaintenanceTransaction(s.ws);
+        s.choose(QStringLiteral("Sedan"));
+        const QStringList expected {"LogAut", "LogDate", "LogName", "LogOdo", "LogCost",
+            "LogComment", "lstAvail", "btnAdd", "btnRemove", "lstSelect", "btnCrtNew", "btnSave",
+            "btnCancel"};
+        QStringList order;
+        QWidget* w = s.automobile();
+        while (order.size() < expected.size()) {
+            if (expected.contains(w->objectName()) && !order.contains(w->objectName()))
+                order << w->objectName();
+            w = w->nextInFocusChain();
+            if (w == s.automobile())
+                break;
+        }
+        QCOMPARE(order, expected);
+    }
+
     void cancelWritesNothingAndUsesTheKeyUp()
     {
         Screens s;

@@ -31,8 +31,9 @@
 
 namespace {
 
-// Rows on one screen of the transaction list.
+// Rows on one screen of the transaction list, and the rows it reads at first.
 constexpr int kScreenRows = 40;
+constexpr int kListRows = kTransactionListFirstRows;
 const QDate kLastDay(2026, 12, 1);
 
 struct Size {
@@ -71,7 +72,7 @@ Household& household(const Size& size)
         return found->second;
 
     Household h;
-    h.pristine = QDir(dataFolder()).filePath(QStringLiteral("%1-v1.mdb").arg(name));
+    h.pristine = QDir(dataFolder()).filePath(QStringLiteral("%1-v2.mdb").arg(name));
     if (!QFileInfo::exists(h.pristine)) {
         std::fprintf(stderr, "Generating the %s household (%d automobiles, %d years)...\n", size.name,
                      size.automobiles, size.years);
@@ -146,17 +147,17 @@ void programOpenAndList(Program& p, const QString& path)
         throw std::runtime_error("the household did not open");
     Database db = Database::open(path);
     benchmark::DoNotOptimize(filterEntries(db));
-    showFirstScreen(loadTransactionList(db, 0));
+    showFirstScreen(loadTransactionListHead(db, 0, kListRows));
 }
 
 void programFilterOneAndBack(const QString& path, qint32 autKey)
 {
     {
         Database db = Database::open(path);
-        showFirstScreen(loadTransactionList(db, autKey));
+        showFirstScreen(loadTransactionListHead(db, autKey, kListRows));
     }
     Database db = Database::open(path);
-    showFirstScreen(loadTransactionList(db, 0));
+    showFirstScreen(loadTransactionListHead(db, 0, kListRows));
 }
 
 void programSaveFillUp(Program& p, const QString& path, qint32 autKey, const QDate& date, qint32 odometer)
@@ -219,7 +220,7 @@ void openAndList(benchmark::State& state, const Size& size, bool floor)
     Program p;
     for (auto _ : state) {
         if (floor)
-            floors::openAndList(path, kScreenRows);
+            floors::openAndList(path, kListRows);
         else
             programOpenAndList(p, path);
     }
@@ -231,7 +232,7 @@ void filterOneAndBack(benchmark::State& state, const Size& size, bool floor)
     const QString path = workingCopy(h, QStringLiteral("filter"));
     for (auto _ : state) {
         if (floor)
-            floors::filterOneAndBack(path, h.busiestFillUps, kScreenRows);
+            floors::filterOneAndBack(path, h.busiestFillUps, kListRows);
         else
             programFilterOneAndBack(path, h.busiestFillUps);
     }

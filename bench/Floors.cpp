@@ -101,12 +101,12 @@ const char* const kAllActive
     = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, Log.LogName, "
       "Log.LogCost, Aut.AutProc FROM Log JOIN Aut ON Log.LogAut = Aut.AutKey "
       "WHERE Aut.AutProc = -1 AND Log.LogType <> 'Pur' "
-      "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey LIMIT ?";
+      "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
 const char* const kOneAutomobile
     = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, Log.LogName, "
       "Log.LogCost, Aut.AutProc FROM Log JOIN Aut ON Log.LogAut = Aut.AutKey "
       "WHERE Log.LogAut = ? AND Log.LogType <> 'Pur' "
-      "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey LIMIT ?";
+      "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
 
 void firstScreen(sqlite3* db, const char* sql, qint32 autKey, int rows)
 {
@@ -114,7 +114,7 @@ void firstScreen(sqlite3* db, const char* sql, qint32 autKey, int rows)
     int i = 1;
     if (autKey)
         s.bind(i++, qint64{autKey});
-    s.bind(i, qint64{rows});
+    s.bind(i, qint64{rows + 1});
     while (s.step())
         readAll(s, 9);
 }

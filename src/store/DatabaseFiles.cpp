@@ -165,6 +165,12 @@ OpenOutcome OpenDatabase(AppContext& ctx)
     // From here on a step that fails is passed over: the database itself is sound.
     ctx.settings.setLastDbOpen(path);
     try {
+        // Files made before the program's own indexes existed get them once.
+        for (const QString& sql : schema::speedIndexStatements())
+            db->exec(sql);
+    } catch (const StoreError&) {
+    }
+    try {
         remindOfMaintenance(*db, ctx);
     } catch (const StoreError&) {
     }

@@ -19,6 +19,10 @@ Field memo(const char* n) { return {n, T::Memo}; }
 
 Index primary(const char* n) { return {n, n, true, true}; }
 Index plain(const char* n) { return {n, n, false, false}; }
+Index forSpeed(const char* n, const char* field, const char* second = nullptr)
+{
+    return {n, field, false, false, second, true};
+}
 
 std::vector<Table> buildTables()
 {
@@ -58,7 +62,10 @@ std::vector<Table> buildTables()
          {lng("LogKey"), lng("LogUse"), text("LogType", 3, false), lng("LogAut"), date("LogDate"),
           integer("LogMth"), lng("LogOdo"), text("LogName", 50), lng("LogMileAccr"), dbl("LogGal"),
           dbl("LogMPG"), dbl("LogOct"), dbl("LogPrice"), dbl("LogCost"), text("LogComment", 255)},
-         {primary("LogKey"), plain("LogAut")}},
+         // The transaction list reads its first screen newest first, of all automobiles or of
+         // one, without sorting the whole table.
+         {primary("LogKey"), plain("LogAut"), forSpeed("LogDate", "LogDate"),
+          forSpeed("LogAutDate", "LogAut", "LogDate")}},
         {"LogCat", {lng("CatKey"), lng("CatUse"), lng("CatAut"), lng("CatLog"), lng("CatCat")},
          {primary("CatKey"), plain("CatLog")}},
         {"Mth", {integer("MthKey"), text("MthDesc", 9, false)}, {primary("MthKey")}},
@@ -86,6 +93,17 @@ std::vector<Table> buildTables()
 QString quoted(const char* name)
 {
     return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
+
+QString indexStatement(const Table& t, const Index& i, bool ifNotExists)
+{
+    QString fields = quoted(i.field);
+    if (i.secondField)
+        fields += QStringLiteral(", ") + quoted(i.secondField);
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name),
+             quoted(t.name), fields);
 }
 
 QString columnDefinition(const Field& f, bool isPrimaryKey)
@@ -152,11 +170,20 @@ std::vector<QString> createStatements(const Table& t)
     statements.push_back(QStringLiteral("CREATE TABLE %1 (%2) STRICT")
                              .arg(quoted(t.name), columns.join(QStringLiteral(", "))));
     for (const Index& i : t.indexes) {
-        if (i.primary)
-            continue; // the primary key is the table's own key
-        statements.push_back(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                                 .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
-                                      quoted(i.name), quoted(t.name), quoted(i.field)));
+        if (!i.primary) // the primary key is the table's own key
+            statements.push_back(indexStatement(t, i, false));
+    }
+    return statements;
+}
+
+std::vector<QString> speedIndexStatements()
+{
+    std::vector<QString> statements;
+    for (const Table& t : tables()) {
+        for (const Index& i : t.indexes) {
+            if (i.forSpeed)
+                statements.push_back(indexStatement(t, i, true));
+        }
     }
     return statements;
 }

@@ -29,6 +29,10 @@ struct Index {
     const char* field;
     bool primary = false;
     bool unique = false;
+    // The indexes below this line of a table are the program's own, for speed: a second
+    // field, and made on opening in files that lack them.
+    const char* secondField = nullptr;
+    bool forSpeed = false;
 };
 
 struct Table {
@@ -45,6 +49,10 @@ const Table& table(const QString& name);
 // is not the primary key. Text sizes, "empty allowed", number ranges, date forms and
 // Yes/No values are checked by the engine itself.
 std::vector<QString> createStatements(const Table& table);
+
+// The program's own indexes for speed ("CREATE INDEX IF NOT EXISTS"), for files made before
+// they were part of the schema.
+std::vector<QString> speedIndexStatements();
 
 // The version record's fixed key.
 constexpr int kVersionKey = 9999;

@@ -35,6 +35,7 @@ const QString kGas = QStringLiteral("Gas");
 const QString kMnt = QStringLiteral("Mnt");
 const QString kOth = QStringLiteral("Oth");
 
+
 QAction* addItem(
     QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut = {})
 {
@@ -268,16 +269,36 @@ void Log::requery()
     const qint32 oldKey = oldRow >= 0 ? m_model->transaction(oldRow).logKey : 0;
     TransactionList list;
     try {
+        // The first screens of rows at once; the rest when the grid scrolls past them.
         const Database db = Database::open(ctx().CurrentDbPath);
-        list = loadTransactionList(db, ctx().LogFilterAutKey);
+        list = loadTransactionListHead(db, ctx().LogFilterAutKey, kTransactionListFirstRows);
     } catch (const StoreError& e) {
         showStoreError(e);
     }
-    m_model->setList(std::move(list));
+    m_model->setList(std::move(list), [this, filter = ctx().LogFilterAutKey] {
+        return readWholeList(filter);
+    });
     int row = oldRow >= 0 ? m_model->rowOf(oldKey) : 0;
+    if (row < 0 && oldRow >= 0 && m_model->canFetchMore({})) {
+        // The row that was selected lies further down.
+        m_model->fetchMore({});
+        row = m_model->rowOf(oldKey);
+    }
     if (row < 0)
         row = std::min(oldRow, m_model->rowCount() - 1);
     selectRow(row);
+}
+
+std::optional<TransactionList> Log::readWholeList(qint32 filterAutKey)
+{
+    BusyCursor busy;
+    try {
+        const Database db = Database::open(ctx().CurrentDbPath);
+        return loadTransactionList(db, filterAutKey);
+    } catch (const StoreError& e) {
+        showStoreError(e);
+        return std::nullopt;
+    }
 }
 
 int Log::selectedRow() const

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "shell/ChildScreen.h"
+#include "transactions/TransactionList.h"
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -44,6 +47,7 @@ private:
     void buildMenus();
     // The row the user has chosen, or -1 when there is none.
     int selectedRow() const;
+    std::optional<TransactionList> readWholeList(qint32 filterAutKey);
     void selectRow(int row);
     void showStoreError(const StoreError& error);
 

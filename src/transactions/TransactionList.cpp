@@ -228,61 +228,118 @@ int TransactionList::indexOf(qint32 logKey) const
     return -1;
 }
 
-TransactionList loadTransactionList(const Database& db, qint32 filterAutKey)
+namespace {
+
+// What the engine hands out for the list: the rows, the automobiles' names (once each) and
+// every row's texts.
+struct ReadList {
+    RowsAsRead rows;
+    QList<QString> names;
+    std::vector<QByteArray> nameBytes;
+    QByteArray text;
+};
+
+// Reads at most `atMost` of the statement's rows.
+void readRows(sqlite3* handle, sqlite3_stmt* stmt, const QString& doing, ReadList& list, size_t atMost)
 {
-    const QString doing = QStringLiteral("Reading the transaction list");
+    RowsAsRead& read = list.rows;
+    std::vector<QByteArray>& nameBytes = list.nameBytes;
+    QHash<qint32, quint32> autIndex;
+    int step = SQLITE_DONE;
+    while (read.size() < atMost && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+        TransactionRow& row = read.append();
+        row = {};
+        row.logTime = -1;
+        row.logKey = sqlite3_column_int(stmt, 0);
+        row.logAut = sqlite3_column_int(stmt, 1);
+        readDate(stmt, 2, row);
+        auto automobile = autIndex.constFind(row.logAut);
+        if (automobile == autIndex.constEnd()) {
+            nameBytes.emplace_back(columnBytes(stmt, 3).toByteArray());
+            list.names.append(QString::fromUtf8(nameBytes.back()));
+            automobile = autIndex.insert(row.logAut, static_cast<quint32>(list.names.size() - 1));
+        }
+        row.autIndex = *automobile;
+        row.hasOdo = sqlite3_column_type(stmt, 4) != SQLITE_NULL;
+        row.logOdo = sqlite3_column_int(stmt, 4);
+        // The engine holds LogName to 50 characters and LogType to 3.
+        QByteArrayView name = columnBytes(stmt, 6);
+        name = name.first(std::min<qsizetype>(name.size(), 0xffff));
+        QByteArrayView type = columnBytes(stmt, 5);
+        type = type.first(std::min<qsizetype>(type.size(), 0xff));
+        row.textOffset = static_cast<quint32>(list.text.size());
+        row.nameBytes = static_cast<quint16>(name.size());
+        row.typeBytes = static_cast<quint8>(type.size());
+        list.text.append(name).append(type);
+        row.hasCost = sqlite3_column_type(stmt, 7) != SQLITE_NULL;
+        row.logCost = sqlite3_column_double(stmt, 7);
+        row.autProc = sqlite3_column_int(stmt, 8) != 0;
+    }
+    if (read.size() < atMost && step != SQLITE_DONE)
+        throw engineError(handle, doing);
+}
+
+sqlite3* handleOf(const Database& db, const QString& doing)
+{
     sqlite3* handle = db.handle();
     if (!handle)
         throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
+    return handle;
+}
 
-    TransactionList list;
-    RowsAsRead read;
-    QHash<qint32, quint32> autIndex;
-    std::vector<QByteArray> nameBytes;
+} // namespace
+
+TransactionList loadTransactionList(const Database& db, qint32 filterAutKey)
+{
+    const QString doing = QStringLiteral("Reading the transaction list");
+    sqlite3* handle = handleOf(db, doing);
+
+    ReadList read;
     {
         const QByteArray sql
             = QByteArray(kListColumns) + (filterAutKey == 0 ? kAllActive : kOneAutomobile);
         Statement statement(handle, sql, doing);
-        sqlite3_stmt* stmt = statement.get();
         if (filterAutKey != 0)
-            sqlite3_bind_int(stmt, 1, filterAutKey);
-        int step;
-        while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
-            TransactionRow& row = read.append();
-            row = {};
-            row.logTime = -1;
-            row.logKey = sqlite3_column_int(stmt, 0);
-            row.logAut = sqlite3_column_int(stmt, 1);
-            readDate(stmt, 2, row);
-            auto automobile = autIndex.constFind(row.logAut);
-            if (automobile == autIndex.constEnd()) {
-                nameBytes.emplace_back(columnBytes(stmt, 3).toByteArray());
-                list.m_names.append(QString::fromUtf8(nameBytes.back()));
-                automobile
-                    = autIndex.insert(row.logAut, static_cast<quint32>(list.m_names.size() - 1));
-            }
-            row.autIndex = *automobile;
-            row.hasOdo = sqlite3_column_type(stmt, 4) != SQLITE_NULL;
-            row.logOdo = sqlite3_column_int(stmt, 4);
-            // The engine holds LogName to 50 characters and LogType to 3.
-            QByteArrayView name = columnBytes(stmt, 6);
-            name = name.first(std::min<qsizetype>(name.size(), 0xffff));
-            QByteArrayView type = columnBytes(stmt, 5);
-            type = type.first(std::min<qsizetype>(type.size(), 0xff));
-            row.textOffset = static_cast<quint32>(list.m_text.size());
-            row.nameBytes = static_cast<quint16>(name.size());
-            row.typeBytes = static_cast<quint8>(type.size());
-            list.m_text.append(name).append(type);
-            row.hasCost = sqlite3_column_type(stmt, 7) != SQLITE_NULL;
-            row.logCost = sqlite3_column_double(stmt, 7);
-            row.autProc = sqlite3_column_int(stmt, 8) != 0;
-        }
-        if (step != SQLITE_DONE)
-            throw engineError(handle, doing);
+            sqlite3_bind_int(statement.get(), 1, filterAutKey);
+        readRows(handle, statement.get(), doing, read, std::numeric_limits<size_t>::max());
     } // the statement is finalized here: no read stays open under later saves
 
-    list.m_size = read.size();
-    list.m_rows = inListOrder(read, nameRanks(nameBytes));
+    TransactionList list;
+    list.m_size = read.rows.size();
+    list.m_rows = inListOrder(read.rows, nameRanks(read.nameBytes));
+    list.m_names = std::move(read.names);
+    list.m_text = std::move(read.text);
+    list.m_complete = true;
+    return list;
+}
+
+TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey, int rows)
+{
+    const QString doing = QStringLiteral("Reading the transaction list");
+    sqlite3* handle = handleOf(db, doing);
+
+    // The engine walks the date index newest first and sorts only within a day, so it
+    // stops after the first few days; the order is the one inListOrder gives the whole list.
+    const QByteArray sql = QByteArray(kListColumns) + (filterAutKey == 0 ? kAllActive : kOneAutomobile)
+        + " ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
+    ReadList read;
+    {
+        Statement statement(handle, sql, doing);
+        int parameter = 1;
+        if (filterAutKey != 0)
+            sqlite3_bind_int(statement.get(), parameter++, filterAutKey);
+        // One row more than asked tells whether there is more.
+        sqlite3_bind_int(statement.get(), parameter, rows + 1);
+        readRows(handle, statement.get(), doing, read, static_cast<size_t>(rows) + 1);
+    }
+    TransactionList list;
+    list.m_complete = read.rows.size() <= static_cast<size_t>(rows);
+    list.m_size = std::min(read.rows.size(), static_cast<size_t>(rows));
+    list.m_rows = std::make_unique_for_overwrite<TransactionRow[]>(list.m_size);
+    for (size_t i = 0; i < list.m_size; ++i)
+        list.m_rows[i] = read.rows[i];
+    list.m_names = std::move(read.names);
+    list.m_text = std::move(read.text);
     return list;
 }
 

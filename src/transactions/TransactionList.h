@@ -58,13 +58,20 @@ public:
     // The position of that transaction, or -1.
     int indexOf(qint32 logKey) const;
 
+    // Whether these are all the rows of the list, or only its first ones.
+    bool complete() const { return m_complete; }
+    // Taken as all there is (when the rest cannot be read).
+    void markComplete() { m_complete = true; }
+
 private:
     friend TransactionList loadTransactionList(const Database& db, qint32 filterAutKey);
+    friend TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey, int rows);
 
     std::unique_ptr<TransactionRow[]> m_rows;
     size_t m_size = 0;
     QList<QString> m_names; // one per automobile in the list
     QByteArray m_text; // every row's LogName and LogType, UTF-8, one after another
+    bool m_complete = true;
 };
 
 // The transactions shown by the list, purchases never among them, newest first, then by
@@ -77,6 +84,14 @@ TransactionList loadTransactionList(const Database& db, qint32 filterAutKey);
 // active automobile by name; nothing at all when no automobile is active.
 QList<AutomobileChoice> filterEntries(const Database& db);
 QString allActiveEntryText();
+
+// How many rows the list reads at first: more than a screen holds, so that the first
+// screens scroll without waiting.
+inline constexpr int kTransactionListFirstRows = 200;
+
+// The first `rows` rows of the same list, in the same order, reading no more than those
+// from the engine; complete() tells whether there are more. What the list shows first.
+TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey, int rows);
 
 // Deletes one transaction and its task links. Runs inside the caller's transaction, which
 // also holds the recomputations that the deletion calls for.

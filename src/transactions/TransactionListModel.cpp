@@ -2,16 +2,44 @@
 
 #include "common/Format.h"
 
+#include <utility>
+
 TransactionListModel::TransactionListModel(bool metric, QObject* parent)
     : QAbstractTableModel(parent)
     , m_metric(metric)
 { }
 
-void TransactionListModel::setList(TransactionList list)
+void TransactionListModel::setList(TransactionList list, WholeListReader readWhole)
 {
     beginResetModel();
     m_list = std::move(list);
+    m_readWhole = {};
     endResetModel();
+    // Only now: a view that reacts to the reset must not read the rest in the middle of it.
+    m_readWhole = std::move(readWhole);
+}
+
+bool TransactionListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_list.complete() && m_readWhole;
+}
+
+void TransactionListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Read once: whatever the views ask while the rows go in, there is nothing more to fetch.
+    const WholeListReader readWhole = std::exchange(m_readWhole, {});
+    std::optional<TransactionList> whole = readWhole();
+    // The whole list starts with the rows already shown: nothing was written in between,
+    // since every save re-reads the list from its start.
+    if (!whole || whole->size() <= m_list.size()) {
+        m_list.markComplete();
+        return;
+    }
+    beginInsertRows({}, static_cast<int>(m_list.size()), static_cast<int>(whole->size()) - 1);
+    m_list = std::move(*whole);
+    endInsertRows();
 }
 
 int TransactionListModel::rowCount(const QModelIndex& parent) const

@@ -3,6 +3,8 @@
 #include "transactions/TransactionList.h"
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <optional>
 
 // The transaction list's rows for its grid: the documented columns in order, the three
 // key columns among them (the grid hides those), each value in its display format.
@@ -25,7 +27,10 @@ public:
     // `metric` names the odometer column in kilometers.
     explicit TransactionListModel(bool metric, QObject* parent = nullptr);
 
-    void setList(TransactionList list);
+    // Shows `list`. When it holds only the list's first rows, `readWhole` gives the whole list
+    // once the view scrolls past them (or nothing when it cannot be read).
+    using WholeListReader = std::function<std::optional<TransactionList>()>;
+    void setList(TransactionList list, WholeListReader readWhole = {});
     const TransactionList& list() const { return m_list; }
     const TransactionRow& transaction(int row) const { return m_list[static_cast<size_t>(row)]; }
     // The row showing that transaction, or -1.
@@ -36,8 +41,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     bool m_metric;
     TransactionList m_list;
+    WholeListReader m_readWhole;
 };

@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(env.prompts.lastMessage(), "The database " + file + " could not be opened successfully");
     }
 
+    // A file made before the program's own indexes existed gets them when it is opened.
+    void openingAddsTheIndexesForSpeed()
+    {
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        createDatabaseFile(file, env.clock.now());
+        {
+            Database db = Database::open(file);
+            db.exec(QStringLiteral("DROP INDEX LogDate"));
+            db.exec(QStringLiteral("DROP INDEX LogAutDate"));
+        }
+        env.ctx->CurrentDbPath = file;
+        QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
+        QCOMPARE(Database::open(file)
+                     .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                            "AND name IN ('LogDate', 'LogAutDate')"))
+                     .toInt(),
+                 2);
+    }
+
     void versionRecordMissing()
     {
         TestEnv env;

@@ -74,7 +74,8 @@ private slots:
             indexes << q.value(0).toString();
         QCOMPARE(indexes,
                  QStringList({"CatAut on AutCat", "CatLog on LogCat", "LogAut on Log",
-                              "RptChkAut on RptChk", "RptLn2Ln1 on RptLn2", "RptMntAut on RptMnt"}));
+                              "LogAutDate on Log", "LogDate on Log", "RptChkAut on RptChk",
+                              "RptLn2Ln1 on RptLn2", "RptMntAut on RptMnt"}));
         // Each primary index is its table's own key.
         const QVariant pk = d.scalar(QStringLiteral("SELECT name FROM pragma_table_info('Opt') WHERE pk = 1"));
         QCOMPARE(pk.toString(), QStringLiteral("OptKey"));

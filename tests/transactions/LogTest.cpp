@@ -274,6 +274,31 @@ private slots:
         QCOMPARE(s.keys(), QList<qint32>({32, 14, 12, 21, 31, 11}));
     }
 
+    // A long list reads its first rows at once and the rest when the grid is scrolled to them;
+    // a selection further down survives a re-query.
+    void longListReadsTheRestWhenScrolledTo()
+    {
+        TestEnv env;
+        Screen s(env);
+        {
+            const Database db = s.db();
+            Transaction t(db);
+            for (int i = 0; i < 450; ++i)
+                addTransaction(db, 1000 + i, 1, QStringLiteral("Oth"), kDay.addDays(-i), 100 + i);
+            t.commit();
+        }
+        emit env.ctx->changes.transactionsChanged();
+        const int first = s.grid->model()->rowCount();
+        QVERIFY2(first < 453, qPrintable(QString::number(first)));
+        s.grid->scrollToBottom();
+        QTRY_COMPARE(s.grid->model()->rowCount(), 453);
+
+        s.select(1440);
+        emit env.ctx->changes.transactionsChanged();
+        QCOMPARE(s.selectedKey(), 1440);
+        QCOMPARE(s.grid->model()->rowCount(), 453);
+    }
+
     void menuBarAsItStands()
     {
         TestEnv env;

@@ -12,6 +12,33 @@ using namespace fixture;
 
 namespace {
 
+// One busy day and its neighbours, with every case of the order: names differing only in
+// case, no odometer, no date, a date stored with a time.
+void addMixedDay(const Database& db)
+{
+    // Names compare without regard to case, as the engine compares them: the two Alfas
+    // are one name, and their rows go by odometer together.
+    addAutomobile(db, 1, QStringLiteral("beetle"));
+    addAutomobile(db, 2, QStringLiteral("Alfa"));
+    addAutomobile(db, 3, QStringLiteral("Coupe"));
+    addAutomobile(db, 4, QStringLiteral("ALFA"));
+    const QDate d(2026, 3, 1);
+    addTransaction(db, 1, 3, QStringLiteral("Gas"), d, 500);
+    addTransaction(db, 2, 1, QStringLiteral("Gas"), d, 900);
+    addTransaction(db, 3, 2, QStringLiteral("Gas"), d, 100);
+    addTransaction(db, 4, 2, QStringLiteral("Mnt"), d, 9000);
+    addTransaction(db, 5, 2, QStringLiteral("Oth"), d.addDays(-1), 99999);
+    addTransaction(db, 6, 1, QStringLiteral("Oth"), d.addDays(1), 10);
+    addTransaction(db, 7, 2, QStringLiteral("Oth"), d.addYears(-1).addDays(40), 20);
+    // No odometer or no date sorts as the lowest value; a date stored with a time
+    // follows the bare date of its day.
+    addTransaction(db, 8, 2, QStringLiteral("Oth"), d, QVariant());
+    addTransaction(db, 9, 3, QStringLiteral("Oth"), QDate(), 700);
+    addTransaction(db, 10, 4, QStringLiteral("Gas"), d, 5000);
+    addTransaction(db, 11, 1, QStringLiteral("Gas"), d, 1);
+    db.exec(QStringLiteral("UPDATE Log SET LogDate = '2026-03-01 08:00:00' WHERE LogKey = 11"));
+}
+
 QList<qint32> keysOf(const TransactionList& list)
 {
     QList<qint32> keys;
@@ -67,29 +94,62 @@ private slots:
         TestEnv env;
         env.createOpenDatabase();
         const Database db = Database::open(env.ctx->CurrentDbPath);
-        // Names compare without regard to case, as the engine compares them: the two Alfas
-        // are one name, and their rows go by odometer together.
-        addAutomobile(db, 1, QStringLiteral("beetle"));
-        addAutomobile(db, 2, QStringLiteral("Alfa"));
-        addAutomobile(db, 3, QStringLiteral("Coupe"));
-        addAutomobile(db, 4, QStringLiteral("ALFA"));
-        const QDate d(2026, 3, 1);
-        addTransaction(db, 1, 3, QStringLiteral("Gas"), d, 500);
-        addTransaction(db, 2, 1, QStringLiteral("Gas"), d, 900);
-        addTransaction(db, 3, 2, QStringLiteral("Gas"), d, 100);
-        addTransaction(db, 4, 2, QStringLiteral("Mnt"), d, 9000);
-        addTransaction(db, 5, 2, QStringLiteral("Oth"), d.addDays(-1), 99999);
-        addTransaction(db, 6, 1, QStringLiteral("Oth"), d.addDays(1), 10);
-        addTransaction(db, 7, 2, QStringLiteral("Oth"), d.addYears(-1).addDays(40), 20);
-        // No odometer or no date sorts as the lowest value; a date stored with a time
-        // follows the bare date of its day.
-        addTransaction(db, 8, 2, QStringLiteral("Oth"), d, QVariant());
-        addTransaction(db, 9, 3, QStringLiteral("Oth"), QDate(), 700);
-        addTransaction(db, 10, 4, QStringLiteral("Gas"), d, 5000);
-        addTransaction(db, 11, 1, QStringLiteral("Gas"), d, 1);
-        db.exec(QStringLiteral("UPDATE Log SET LogDate = '2026-03-01 08:00:00' WHERE LogKey = 11"));
+        addMixedDay(db);
         QCOMPARE(
             keysOf(loadTransactionList(db, 0)), QList<qint32>({6, 11, 4, 10, 3, 8, 2, 1, 5, 7, 9}));
+    }
+
+    // The list first reads only its first rows, in the engine's order; they must be exactly
+    // the start of the whole list, which the program puts in order itself.
+    void firstRowsAreTheStartOfTheWholeList_data()
+    {
+        QTest::addColumn<qint32>("filter");
+        QTest::newRow("all active") << 0;
+        QTest::newRow("one automobile") << 2;
+    }
+
+    void firstRowsAreTheStartOfTheWholeList()
+    {
+        QFETCH(qint32, filter);
+        TestEnv env;
+        env.createOpenDatabase();
+        const Database db = Database::open(env.ctx->CurrentDbPath);
+        addMixedDay(db);
+        const QList<qint32> whole = keysOf(loadTransactionList(db, filter));
+        for (int rows = 0; rows <= 12; ++rows) {
+            const TransactionList head = loadTransactionListHead(db, filter, rows);
+            QCOMPARE(keysOf(head), whole.mid(0, rows));
+            QCOMPARE(head.complete(), rows >= whole.size());
+            for (size_t i = 0; i < head.size(); ++i)
+                QVERIFY(!head.autNam(head[i]).isEmpty() && !head.logType(head[i]).isEmpty());
+        }
+    }
+
+    void modelReadsTheRestWhenScrolledTo()
+    {
+        TestEnv env;
+        env.createOpenDatabase();
+        const Database db = Database::open(env.ctx->CurrentDbPath);
+        addMixedDay(db);
+        TransactionListModel model(false);
+        QAbstractItemModelTester tester(&model);
+        int reads = 0;
+        model.setList(loadTransactionListHead(db, 0, 4), [&]() -> std::optional<TransactionList> {
+            ++reads;
+            return loadTransactionList(db, 0);
+        });
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(reads, 1);
+        QCOMPARE(keysOf(model.list()), QList<qint32>({6, 11, 4, 10, 3, 8, 2, 1, 5, 7, 9}));
+        QVERIFY(!model.canFetchMore({}));
+
+        // A whole list that cannot be read leaves what is shown, and asks no more.
+        model.setList(loadTransactionListHead(db, 0, 4), [] { return std::optional<TransactionList>(); });
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(!model.canFetchMore({}));
     }
 
     void rowCarriesWhatTheGridShows()

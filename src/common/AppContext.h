@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class Prompts;
 class Clock;
@@ -46,4 +47,8 @@ struct AppContext {
     qint16 MntLoadPending = 0;
 
     bool databaseOpen() const { return !CurrentDbPath.isEmpty(); }
+
+    // Called just before the open database is closed or replaced, while it is still open:
+    // the main window lets its screens give up their unsaved work.
+    std::function<void()> beforeLeavingDatabase;
 };

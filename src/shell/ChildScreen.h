@@ -21,6 +21,9 @@ public:
 
     // Closes the screen through its own buttons (the only way it closes).
     void closeScreen();
+    // The database is about to close under the screen: give up what is unsaved as Cancel
+    // would, so that nothing half-made stays behind. Most screens keep nothing until Save.
+    virtual void abandon() {}
     bool isClosing() const { return m_closing; }
 
 signals:

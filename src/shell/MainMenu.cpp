@@ -38,12 +38,16 @@ MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
     m_area->setObjectName(QStringLiteral("mdiArea"));
     m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
+    // A screen of normal size stays so when it opens over a maximised one.
+    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     buildMenus();
     connect(m_area, &QMdiArea::subWindowActivated, this, &MainMenu::showMenusOf);
+    m_ctx.beforeLeavingDatabase = [this] { closeWorkingScreens(); };
 }
 
 MainMenu::~MainMenu()
 {
+    m_ctx.beforeLeavingDatabase = nullptr;
     // The child-window area outlives this part of the window while it is taken apart.
     disconnect(m_area, nullptr, this, nullptr);
     if (m_helpViewer)
@@ -178,8 +182,10 @@ void MainMenu::closeWorkingScreens()
 {
     for (QMdiSubWindow* window : m_area->subWindowList()) {
         auto* screen = qobject_cast<ChildScreen*>(window->widget());
-        if (screen && screen->objectName() != QLatin1String("Options"))
+        if (screen && screen->objectName() != QLatin1String("Options") && !screen->isClosing()) {
+            screen->abandon();
             screen->closeScreen();
+        }
     }
 }
 
@@ -235,6 +241,7 @@ void MainMenu::runCommand(Command command)
     }
     case Command::Exit:
         // From a working screen's menu the usage period is ended first.
+        closeWorkingScreens();
         EndUsage(m_ctx);
         emit exitRequested();
         break;
@@ -300,6 +307,8 @@ void MainMenu::showHelp(int command, int context, const QString& section)
 void MainMenu::closeEvent(QCloseEvent* event)
 {
     BusyCursor busy;
+    if (m_ctx.databaseOpen())
+        closeWorkingScreens();
     EndUsage(m_ctx);
     if (m_helpViewer)
         m_helpViewer->close();

@@ -107,6 +107,8 @@ void leaveCurrentDatabase(AppContext& ctx)
 {
     if (!ctx.databaseOpen())
         return;
+    if (ctx.beforeLeavingDatabase)
+        ctx.beforeLeavingDatabase();
     EndUsage(ctx);
     ctx.CurrentDbPath.clear();
 }
@@ -246,6 +248,8 @@ void createDatabaseFile(const QString& path, const QDateTime& now)
 
 void CloseDatabase(AppContext& ctx)
 {
+    if (ctx.databaseOpen() && ctx.beforeLeavingDatabase)
+        ctx.beforeLeavingDatabase();
     EndUsage(ctx);
     ctx.CurrentDbPath.clear();
     ctx.CurrentUseKey = 0;

@@ -419,6 +419,18 @@ void Aut::cancel()
     closeScreen();
 }
 
+void Aut::abandon()
+{
+    if (m_mode != VehicleMode::Add)
+        return;
+    try {
+        Database db = Database::open(ctx().CurrentDbPath);
+        cancelAddAutomobile(db, m_autKey);
+    } catch (const StoreError&) {
+        // The database is going anyway; what could not be removed stays as Cancel leaves it.
+    }
+}
+
 void Aut::openInsurance()
 {
     BusyCursor busy;

@@ -23,6 +23,8 @@ void ModifyAutomobile(Workspace& workspace, qint32 autKey);
 class Aut final : public ChildScreen {
     Q_OBJECT
 public:
+    // A new automobile's rows (tasks, insurance, parts, purchase) go as on Cancel.
+    void abandon() override;
     // Reads AutMode (and CurrentAutKey in modify mode) from the context. In add mode it
     // starts the automobile at once.
     explicit Aut(Workspace& workspace, QWidget* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "shell/StartUp.h"
 #include "store/Database.h"
 #include "store/DatabaseFiles.h"
+#include "vehicles/Aut.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,6 +213,45 @@ private slots:
             QCOMPARE(env.ctx->CurrentUseKey, 2);
         }
         QCOMPARE(env.prompts.messages(), QStringList());
+    }
+
+    // Closing the database, opening another or ending the program while a new automobile is
+    // still unsaved removes what was made for it, as its Cancel would.
+    void unsavedNewAutomobileGoesWithTheDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("File > Close") << "close";
+        QTest::newRow("File > Open another") << "open";
+        QTest::newRow("main window closed") << "quit";
+    }
+
+    void unsavedNewAutomobileGoesWithTheDatabase()
+    {
+        QFETCH(QString, how);
+        TestEnv env;
+        const QString other = env.createOpenDatabase(QStringLiteral("other.mdb"));
+        const QString file = env.createOpenDatabase(QStringLiteral("cars.mdb"));
+        MainMenu window(*env.ctx);
+        window.show();
+        env.prompts.queueYes(); // the starter tasks
+        AddAutomobile(window);
+        QTRY_VERIFY(window.findScreen(QStringLiteral("Aut")));
+        QTRY_VERIFY(Database::open(file).scalar(QStringLiteral("SELECT count(*) FROM AutCat")).toInt() == 88);
+
+        if (how == QLatin1String("close")) {
+            window.closeDatabase();
+        } else if (how == QLatin1String("open")) {
+            env.prompts.queueFile(other);
+            window.openDatabase();
+        } else {
+            window.close();
+        }
+        QVERIFY(!window.findScreen(QStringLiteral("Aut")));
+        const Database db = Database::open(file);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM AutCat) + (SELECT count(*) FROM AutIns) "
+                                          "+ (SELECT count(*) FROM AutRec) + (SELECT count(*) FROM Log)"))
+                     .toInt(),
+                 0);
     }
 
     void exitEndsAtOnceWithoutClosingTheDatabase()

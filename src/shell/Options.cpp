@@ -5,6 +5,7 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "shell/OptionsValues.h"
+#include "shell/ScreenLook.h"
 #include "shell/Workspace.h"
 
 #include <QCheckBox>
@@ -23,18 +24,8 @@ Options::Options(Workspace& workspace, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("Options"), parent)
 {
     setWindowTitle(tr("Options"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-    setPalette(grey);
-
-    auto* heading = new QLabel(tr("Options"), this);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
-    heading->setFont(big);
-    heading->setStyleSheet(QStringLiteral("color: #0000c0;"));
+    applyScreenFace(this);
+    QLabel* heading = makeHeading(tr("Options"), this);
 
     auto* measurements = new QLabel(tr("Measurements"), this);
     m_mpg = new QCheckBox(tr("Miles/Gallon"), this);

@@ -8,7 +8,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/AutTskU.h"
-#include "tasks/ScreenLook.h"
+#include "shell/ScreenLook.h"
 #include "tasks/TaskTableModel.h"
 
 #include <QHBoxLayout>

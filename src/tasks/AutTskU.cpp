@@ -8,7 +8,7 @@
 #include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
-#include "tasks/ScreenLook.h"
+#include "shell/ScreenLook.h"
 #include "tasks/Tasks.h"
 
 #include <QCheckBox>

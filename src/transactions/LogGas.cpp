@@ -1,5 +1,7 @@
 #include "transactions/LogGas.h"
 
+#include "shell/ScreenLook.h"
+
 #include "common/AppContext.h"
 #include "common/BusyCursor.h"
 #include "common/Clock.h"
@@ -60,13 +62,7 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
 {
     setWindowTitle(tr("Gasoline"));
 
-    auto* heading = new QLabel(tr("Gasoline"), this);
-    heading->setObjectName(QStringLiteral("lblHeading"));
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
-    heading->setFont(big);
-    heading->setStyleSheet(QStringLiteral("color: #0000c0;"));
+    QLabel* heading = makeHeading(tr("Gasoline"), this);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);

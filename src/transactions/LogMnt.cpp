@@ -10,7 +10,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/AutTskU.h"
-#include "tasks/ScreenLook.h"
+#include "shell/ScreenLook.h"
 #include "transactions/DateBox.h"
 #include "transactions/Maintenance.h"
 #include "transactions/OdometerOffer.h"

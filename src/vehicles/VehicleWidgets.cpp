@@ -2,6 +2,7 @@
 
 #include "common/FormattedEdit.h"
 #include "shell/ChildScreen.h"
+#include "shell/ScreenLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,22 +27,12 @@ int widthForChars(const QWidget* widget, int chars)
 
 void applyFace(QWidget* widget)
 {
-    widget->setAutoFillBackground(true);
-    QPalette grey = widget->palette();
-    grey.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
-    widget->setPalette(grey);
+    applyScreenFace(widget);
 }
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QStringLiteral("lblHeading"));
-    QFont big = label->font();
-    big.setPointSizeF(big.pointSizeF() * 2);
-    big.setBold(true);
-    label->setFont(big);
-    label->setStyleSheet(QStringLiteral("color: #0000c0;"));
-    return label;
+    return makeHeading(text, parent);
 }
 
 QLineEdit* textField(const char* name, int chars, QWidget* parent)

@@ -1,4 +1,4 @@
-#include "tasks/ScreenLook.h"
+#include "shell/ScreenLook.h"
 
 #include <QLabel>
 #include <QWidget>

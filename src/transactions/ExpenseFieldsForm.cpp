@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "common/FormattedEdit.h"
+#include "store/StoreError.h"
 #include "transactions/DateBox.h"
 #include "vehicles/Automobiles.h"
 
@@ -137,5 +138,24 @@ void ExpenseFieldsForm::show(const ExpenseFields& fields)
 
 void ExpenseFieldsForm::startNew(const QDate& today)
 {
-    date->setText(formatPattern(today, QStringLiteral("m/d/yy")));
+    // The locale's short date: "m/d/yy" in US English, and what "+" and "-" show elsewhere.
+    date->setText(shortDateText(today));
+}
+
+std::optional<ExpenseFields> ExpenseFieldsForm::begin(
+    const Database& db, bool adding, qint32& logKey, const QString& type, const QDate& today)
+{
+    loadAutomobiles(db);
+    if (adding) {
+        logKey = reserveExpenseKey(db);
+        startNew(today);
+        return std::nullopt;
+    }
+    const auto stored = readExpense(db, logKey, type);
+    if (!stored) {
+        throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the transaction"),
+                         QStringLiteral("the transaction is no longer in the database"));
+    }
+    show(*stored);
+    return stored;
 }

@@ -2,6 +2,10 @@
 
 #include "transactions/ExpenseEntry.h"
 
+#include "transactions/ExpenseEntry.h"
+
+#include <optional>
+
 class Clock;
 class Database;
 class DateBox;
@@ -29,6 +33,13 @@ public:
     ExpenseFields read() const;
     void show(const ExpenseFields& fields);
     void startNew(const QDate& today);
+
+    // Fills the automobile box, then starts a new transaction of `type` ("Mnt", "Oth") with
+    // a key taken for it (`logKey` receives it) or shows the stored one of key `logKey`.
+    // Returns what was shown of a stored transaction. Throws StoreError, also when the
+    // transaction is no longer there.
+    std::optional<ExpenseFields> begin(const Database& db, bool adding, qint32& logKey,
+                                       const QString& type, const QDate& today);
 
     QComboBox* automobile = nullptr;
     DateBox* date = nullptr;

@@ -174,19 +174,10 @@ bool LogMnt::load()
 {
     try {
         Database db = Database::open(ctx().CurrentDbPath);
-        m_fields->loadAutomobiles(db);
-        if (m_adding) {
-            m_logKey = reserveExpenseKey(db);
-            ctx().CurrentLogKey = m_logKey;
-            m_fields->startNew(ctx().clock.today());
-        } else {
-            const auto stored = readExpense(db, m_logKey, QStringLiteral("Mnt"));
-            if (!stored) {
-                throw StoreError(StoreError::Kind::Missing,
-                    QStringLiteral("Reading the transaction"),
-                    QStringLiteral("the transaction is no longer in the database"));
-            }
-            m_fields->show(*stored);
+        const auto stored
+            = m_fields->begin(db, m_adding, m_logKey, QStringLiteral("Mnt"), ctx().clock.today());
+        ctx().CurrentLogKey = m_logKey;
+        if (stored) {
             m_listedAutKey = stored->autKey;
             ctx().CurrentAutKey = m_listedAutKey;
             showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey));

@@ -61,20 +61,8 @@ bool LogOth::load()
 {
     try {
         Database db = Database::open(ctx().CurrentDbPath);
-        m_fields->loadAutomobiles(db);
-        if (m_adding) {
-            m_logKey = reserveExpenseKey(db);
-            ctx().CurrentLogKey = m_logKey;
-            m_fields->startNew(ctx().clock.today());
-        } else {
-            const auto stored = readExpense(db, m_logKey, QStringLiteral("Oth"));
-            if (!stored) {
-                throw StoreError(StoreError::Kind::Missing,
-                    QStringLiteral("Reading the transaction"),
-                    QStringLiteral("the transaction is no longer in the database"));
-            }
-            m_fields->show(*stored);
-        }
+        m_fields->begin(db, m_adding, m_logKey, QStringLiteral("Oth"), ctx().clock.today());
+        ctx().CurrentLogKey = m_logKey;
     } catch (const StoreError& e) {
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
         return false;

@@ -27,13 +27,13 @@ using namespace vehicleui;
 
 namespace {
 
-struct FieldSpec {
+struct FieldDef {
     const char* name;
     QString VehicleForm::*member;
 };
 
 // The entry fields in their tab order.
-constexpr FieldSpec kFields[] = {
+constexpr FieldDef kFields[] = {
     {"AutNam", &VehicleForm::AutNam},
     {"AutVinNbr", &VehicleForm::AutVinNbr},
     {"AutLicNbr", &VehicleForm::AutLicNbr},
@@ -293,8 +293,8 @@ void Aut::buildLayout()
 
     // Tab order: the fields as listed, the flags, the buttons beside them, Save, Cancel.
     QList<QWidget*> order;
-    for (const FieldSpec& spec : kFields)
-        order.append(m_fields.value(QLatin1String(spec.name)));
+    for (const FieldDef& def : kFields)
+        order.append(m_fields.value(QLatin1String(def.name)));
     order << m_proc << m_strChk << m_tasks << m_insurance << m_parts << m_save << m_cancel;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -345,8 +345,8 @@ void Aut::load()
 
 void Aut::showForm(const VehicleForm& form)
 {
-    for (const FieldSpec& spec : kFields)
-        field(QLatin1String(spec.name))->setText(form.*spec.member);
+    for (const FieldDef& def : kFields)
+        field(QLatin1String(def.name))->setText(form.*def.member);
     m_proc->setChecked(form.AutProc);
     m_strChk->setChecked(form.AutStrChk);
 }
@@ -354,8 +354,8 @@ void Aut::showForm(const VehicleForm& form)
 VehicleForm Aut::readForm() const
 {
     VehicleForm form;
-    for (const FieldSpec& spec : kFields)
-        form.*spec.member = field(QLatin1String(spec.name))->text();
+    for (const FieldDef& def : kFields)
+        form.*def.member = field(QLatin1String(def.name))->text();
     form.AutProc = m_proc->isChecked();
     form.AutStrChk = m_strChk->isChecked();
     return form;

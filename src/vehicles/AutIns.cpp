@@ -22,13 +22,13 @@ using namespace vehicleui;
 
 namespace {
 
-struct FieldSpec {
+struct FieldDef {
     const char* name;
     QString InsuranceForm::*member;
 };
 
 // The entry fields in their tab order.
-constexpr FieldSpec kFields[] = {
+constexpr FieldDef kFields[] = {
     {"InsPlcyNbr", &InsuranceForm::InsPlcyNbr},
     {"InsDed", &InsuranceForm::InsDed},
     {"InsCmpName", &InsuranceForm::InsCmpName},
@@ -212,8 +212,8 @@ void AutIns::buildLayout()
     fillWithScrolling(this, content);
 
     QList<QWidget*> order;
-    for (const FieldSpec& spec : kFields)
-        order.append(m_fields.value(QLatin1String(spec.name)));
+    for (const FieldDef& def : kFields)
+        order.append(m_fields.value(QLatin1String(def.name)));
     order << m_save << m_cancel;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -239,15 +239,15 @@ void AutIns::load()
 
 void AutIns::showForm(const InsuranceForm& form)
 {
-    for (const FieldSpec& spec : kFields)
-        m_fields.value(QLatin1String(spec.name))->setText(form.*spec.member);
+    for (const FieldDef& def : kFields)
+        m_fields.value(QLatin1String(def.name))->setText(form.*def.member);
 }
 
 InsuranceForm AutIns::readForm() const
 {
     InsuranceForm form;
-    for (const FieldSpec& spec : kFields)
-        form.*spec.member = m_fields.value(QLatin1String(spec.name))->text();
+    for (const FieldDef& def : kFields)
+        form.*def.member = m_fields.value(QLatin1String(def.name))->text();
     return form;
 }
 

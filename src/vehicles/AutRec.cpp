@@ -19,7 +19,7 @@ using namespace vehicleui;
 
 namespace {
 
-struct FieldSpec {
+struct FieldDef {
     const char* name;
     const char* caption;
     int chars; // width of the box
@@ -27,7 +27,7 @@ struct FieldSpec {
 };
 
 // The fields in their tab order.
-constexpr FieldSpec kFields[] = {
+constexpr FieldDef kFields[] = {
     {"RecOct", QT_TRANSLATE_NOOP("AutRec", "&Octane Minimum"), 10, &PartsForm::RecOct},
     {"RecEngOil", QT_TRANSLATE_NOOP("AutRec", "&Engine Oil"), 10, &PartsForm::RecEngOil},
     {"RecWipeL", QT_TRANSLATE_NOOP("AutRec", "Wiper Size (&Left)"), 10, &PartsForm::RecWipeL},
@@ -57,10 +57,10 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->setHorizontalSpacing(10);
     QWidget* previous = nullptr;
-    for (const FieldSpec& spec : kFields) {
-        QLineEdit* edit = textField(spec.name, spec.chars + 4, frame);
-        m_fields.insert(QLatin1String(spec.name), edit);
-        form->addRow(caption(tr(spec.caption), edit, frame), edit);
+    for (const FieldDef& def : kFields) {
+        QLineEdit* edit = textField(def.name, def.chars + 4, frame);
+        m_fields.insert(QLatin1String(def.name), edit);
+        form->addRow(caption(tr(def.caption), edit, frame), edit);
         if (previous)
             setTabOrder(previous, edit);
         previous = edit;
@@ -101,16 +101,16 @@ void AutRec::load()
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
         return;
     }
-    for (const FieldSpec& spec : kFields)
-        m_fields.value(QLatin1String(spec.name))->setText(form.*spec.member);
+    for (const FieldDef& def : kFields)
+        m_fields.value(QLatin1String(def.name))->setText(form.*def.member);
     m_loaded = true;
 }
 
 PartsForm AutRec::readForm() const
 {
     PartsForm form;
-    for (const FieldSpec& spec : kFields)
-        form.*spec.member = m_fields.value(QLatin1String(spec.name))->text();
+    for (const FieldDef& def : kFields)
+        form.*def.member = m_fields.value(QLatin1String(def.name))->text();
     return form;
 }
 

@@ -56,9 +56,9 @@ struct Household {
 QString dataFolder()
 {
     const QByteArray env = qgetenv("DRIVETALLY_BENCH_DATA");
-    const QString folder = env.isEmpty()
-        ? QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../bench-data"))
-        : QString::fromLocal8Bit(env);
+    const QString folder = env.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
+                                               .absoluteFilePath(QStringLiteral("../bench-data"))
+                                         : QString::fromLocal8Bit(env);
     QDir().mkpath(folder);
     return folder;
 }
@@ -74,8 +74,8 @@ Household& household(const Size& size)
     Household h;
     h.pristine = QDir(dataFolder()).filePath(QStringLiteral("%1-v2.mdb").arg(name));
     if (!QFileInfo::exists(h.pristine)) {
-        std::fprintf(stderr, "Generating the %s household (%d automobiles, %d years)...\n", size.name,
-                     size.automobiles, size.years);
+        std::fprintf(stderr, "Generating the %s household (%d automobiles, %d years)...\n",
+            size.name, size.automobiles, size.years);
         SampleOptions options;
         options.automobiles = size.automobiles;
         options.years = size.years;
@@ -84,14 +84,21 @@ Household& household(const Size& size)
         writeSampleHousehold(h.pristine, options);
     }
     Database db = Database::open(h.pristine, Database::Access::ReadOnly);
-    h.busiestFillUps = db.scalar(QStringLiteral("SELECT LogAut FROM Log WHERE LogType = 'Gas' GROUP BY LogAut "
-                                                "ORDER BY count(*) DESC, LogAut LIMIT 1"))
-                           .toInt();
-    h.mostRows = db.scalar(QStringLiteral("SELECT LogAut FROM Log GROUP BY LogAut ORDER BY count(*) DESC, LogAut LIMIT 1"))
-                     .toInt();
-    h.odometer = db.scalar(QStringLiteral("SELECT AutOdo FROM Aut WHERE AutKey = ?"), {h.busiestFillUps}).toInt();
-    QSqlQuery q = db.query(QStringLiteral("SELECT CatKey FROM AutCat WHERE CatAut = ? ORDER BY CatKey LIMIT 3"),
-                           {h.busiestFillUps});
+    h.busiestFillUps
+        = db.scalar(QStringLiteral("SELECT LogAut FROM Log WHERE LogType = 'Gas' GROUP BY LogAut "
+                                   "ORDER BY count(*) DESC, LogAut LIMIT 1"))
+              .toInt();
+    h.mostRows
+        = db
+              .scalar(QStringLiteral(
+                  "SELECT LogAut FROM Log GROUP BY LogAut ORDER BY count(*) DESC, LogAut LIMIT 1"))
+              .toInt();
+    h.odometer
+        = db.scalar(QStringLiteral("SELECT AutOdo FROM Aut WHERE AutKey = ?"), {h.busiestFillUps})
+              .toInt();
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT CatKey FROM AutCat WHERE CatAut = ? ORDER BY CatKey LIMIT 3"),
+        {h.busiestFillUps});
     for (int i = 0; i < 3 && q.next(); ++i)
         h.tasks[i] = q.value(0).toInt();
     q.finish();
@@ -133,8 +140,9 @@ void showFirstScreen(const TransactionList& list)
     qsizetype chars = 0;
     for (size_t i = 0; i < rows; ++i) {
         const TransactionRow& row = list[i];
-        chars += shortDateText(row.logDate()).size() + list.autNam(row).size() + list.logName(row).size()
-            + list.logType(row).size() + formatPattern(row.odometer().value_or(0), QStringLiteral("#,##0")).size()
+        chars += shortDateText(row.logDate()).size() + list.autNam(row).size()
+            + list.logName(row).size() + list.logType(row).size()
+            + formatPattern(row.odometer().value_or(0), QStringLiteral("#,##0")).size()
             + currencyText(row.cost().value_or(0)).size();
     }
     benchmark::DoNotOptimize(chars);
@@ -160,7 +168,8 @@ void programFilterOneAndBack(const QString& path, qint32 autKey)
     showFirstScreen(loadTransactionListHead(db, 0, kListRows));
 }
 
-void programSaveFillUp(Program& p, const QString& path, qint32 autKey, const QDate& date, qint32 odometer)
+void programSaveFillUp(
+    Program& p, const QString& path, qint32 autKey, const QDate& date, qint32 odometer)
 {
     qint32 key = 0;
     {
@@ -173,7 +182,8 @@ void programSaveFillUp(Program& p, const QString& path, qint32 autKey, const QDa
     form.station = QStringLiteral("Corner Fuel");
     form.odometer = QString::number(odometer);
     form.octane = QStringLiteral("87");
-    const FuelAmounts amounts = ScreenCalc({QStringLiteral("12.5"), QStringLiteral("3.1"), QString()});
+    const FuelAmounts amounts
+        = ScreenCalc({QStringLiteral("12.5"), QStringLiteral("3.1"), QString()});
     form.gallons = amounts.gallons;
     form.price = amounts.price;
     form.cost = amounts.cost;
@@ -186,8 +196,8 @@ void programSaveFillUp(Program& p, const QString& path, qint32 autKey, const QDa
     benchmark::DoNotOptimize(varianceWarning(db, autKey, fillUp.date, false, 10));
 }
 
-void programSaveMaintenance(Program& p, const QString& path, const Household& h, const QDate& date,
-                            qint32 odometer)
+void programSaveMaintenance(
+    Program& p, const QString& path, const Household& h, const QDate& date, qint32 odometer)
 {
     Database db = Database::open(path);
     const qint32 key = reserveExpenseKey(db);
@@ -298,8 +308,8 @@ public:
             if (!wanted)
                 continue;
             const double toMs = 1000.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            m_ms[run.run_name.function_name] = {run.GetAdjustedRealTime() * toMs,
-                                                run.GetAdjustedCPUTime() * toMs};
+            m_ms[run.run_name.function_name]
+                = {run.GetAdjustedRealTime() * toMs, run.GetAdjustedCPUTime() * toMs};
         }
     }
 
@@ -308,8 +318,8 @@ public:
         ConsoleReporter::Finalize();
         // Wall time is what the user waits; it includes waiting for the disk to confirm each
         // commit, which a shared machine makes noisy. Processor time shows the work itself.
-        std::printf("\n%-18s %-10s %11s %11s %7s %11s %11s %7s\n", "operation", "size", "program ms",
-                    "floor ms", "ratio", "program cpu", "floor cpu", "ratio");
+        std::printf("\n%-18s %-10s %11s %11s %7s %11s %11s %7s\n", "operation", "size",
+            "program ms", "floor ms", "ratio", "program cpu", "floor cpu", "ratio");
         for (const auto& [name, times] : m_ms) {
             if (name.rfind("program/", 0) != 0)
                 continue;
@@ -321,8 +331,9 @@ public:
             if (floor == m_ms.end())
                 continue;
             const Times& f = floor->second;
-            std::printf("%-18s %-10s %11.3f %11.3f %7.2f %11.3f %11.3f %7.2f\n", op.c_str(), size.c_str(),
-                        times.real, f.real, times.real / f.real, times.cpu, f.cpu, times.cpu / f.cpu);
+            std::printf("%-18s %-10s %11.3f %11.3f %7.2f %11.3f %11.3f %7.2f\n", op.c_str(),
+                size.c_str(), times.real, f.real, times.real / f.real, times.cpu, f.cpu,
+                times.cpu / f.cpu);
         }
     }
 
@@ -340,14 +351,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const std::pair<const char*, Op> ops[] = {{"open+list", openAndList},
-        {"filter", filterOneAndBack}, {"save-fillup", saveFillUp},
-        {"save-maintenance", saveMaintenance}, {"delete-automobile", deleteAutomobileOp}};
+    const std::pair<const char*, Op> ops[]
+        = {{"open+list", openAndList}, {"filter", filterOneAndBack}, {"save-fillup", saveFillUp},
+            {"save-maintenance", saveMaintenance}, {"delete-automobile", deleteAutomobileOp}};
     for (const Size& size : kSizes) {
         for (const auto& [opName, op] : ops) {
             for (const bool floor : {false, true}) {
-                const std::string name = std::string(floor ? "floor/" : "program/") + opName + "/" + size.name;
-                benchmark::RegisterBenchmark(name.c_str(), [op, &size, floor](benchmark::State& s) { op(s, size, floor); })
+                const std::string name
+                    = std::string(floor ? "floor/" : "program/") + opName + "/" + size.name;
+                benchmark::RegisterBenchmark(
+                    name.c_str(), [op, &size, floor](benchmark::State& s) { op(s, size, floor); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }

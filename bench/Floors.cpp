@@ -98,12 +98,14 @@ qint64 readAll(Statement& s, int columns)
 }
 
 const char* const kAllActive
-    = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, Log.LogName, "
+    = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, "
+      "Log.LogName, "
       "Log.LogCost, Aut.AutProc FROM Log JOIN Aut ON Log.LogAut = Aut.AutKey "
       "WHERE Aut.AutProc = -1 AND Log.LogType <> 'Pur' "
       "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
 const char* const kOneAutomobile
-    = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, Log.LogName, "
+    = "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogType, "
+      "Log.LogName, "
       "Log.LogCost, Aut.AutProc FROM Log JOIN Aut ON Log.LogAut = Aut.AutKey "
       "WHERE Log.LogAut = ? AND Log.LogType <> 'Pur' "
       "ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
@@ -113,17 +115,18 @@ void firstScreen(sqlite3* db, const char* sql, qint32 autKey, int rows)
     Statement s(db, sql);
     int i = 1;
     if (autKey)
-        s.bind(i++, qint64{autKey});
-    s.bind(i, qint64{rows + 1});
+        s.bind(i++, qint64 {autKey});
+    s.bind(i, qint64 {rows + 1});
     while (s.step())
         readAll(s, 9);
 }
 
 qint64 takeKeys(sqlite3* db, const char* column, int count)
 {
-    const QByteArray sql = QByteArray("UPDATE Opt SET ") + column + " = " + column + " + ? RETURNING " + column;
+    const QByteArray sql
+        = QByteArray("UPDATE Opt SET ") + column + " = " + column + " + ? RETURNING " + column;
     Statement s(db, sql.constData());
-    s.bind(1, qint64{count});
+    s.bind(1, qint64 {count});
     s.step();
     return s.integer(0) - count + 1;
 }
@@ -131,7 +134,7 @@ qint64 takeKeys(sqlite3* db, const char* column, int count)
 qint64 readOdometer(sqlite3* db, qint32 autKey)
 {
     Statement s(db, "SELECT AutOdo FROM Aut WHERE AutKey = ?");
-    s.bind(1, qint64{autKey});
+    s.bind(1, qint64 {autKey});
     s.step();
     return s.integer(0);
 }
@@ -139,7 +142,7 @@ qint64 readOdometer(sqlite3* db, qint32 autKey)
 void setOdometer(sqlite3* db, qint32 autKey, qint32 odometer, const QDate& date)
 {
     Statement s(db, "UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?");
-    s.bind(1, qint64{odometer}).bind(2, isoDate(date)).bind(3, qint64{autKey});
+    s.bind(1, qint64 {odometer}).bind(2, isoDate(date)).bind(3, qint64 {autKey});
     s.step();
 }
 
@@ -159,7 +162,8 @@ void openAndList(const QString& path, int screenRows)
     db.exec("BEGIN IMMEDIATE");
     const qint64 use = takeKeys(db, "OptLastUse", 1);
     {
-        Statement usage(db, "INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, '2026-12-01 12:00:00')");
+        Statement usage(
+            db, "INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, '2026-12-01 12:00:00')");
         usage.bind(1, use);
         usage.step();
     }
@@ -192,11 +196,15 @@ void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 od
 
     db.exec("BEGIN IMMEDIATE");
     {
-        Statement insert(db, "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
-                             "LogName, LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost) "
-                             "VALUES (?, 1, 'Gas', ?, ?, ?, ?, 'Corner Fuel', 0, 12.5, 0, 87, 3.1, 38.75)");
-        insert.bind(1, key).bind(2, qint64{autKey}).bind(3, isoDate(date)).bind(4, qint64{date.month()});
-        insert.bind(5, qint64{odometer});
+        Statement insert(db,
+            "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
+            "LogName, LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost) "
+            "VALUES (?, 1, 'Gas', ?, ?, ?, ?, 'Corner Fuel', 0, 12.5, 0, 87, 3.1, 38.75)");
+        insert.bind(1, key)
+            .bind(2, qint64 {autKey})
+            .bind(3, isoDate(date))
+            .bind(4, qint64 {date.month()});
+        insert.bind(5, qint64 {odometer});
         insert.step();
     }
     if (raise)
@@ -210,12 +218,14 @@ void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 od
             double economy;
         };
         std::vector<Link> chain;
-        Statement read(db, "SELECT LogKey, LogOdo, LogGal, LogMileAccr, LogMPG FROM Log "
-                           "WHERE LogAut = ? AND LogType IN ('Gas', 'Pur') "
-                           "ORDER BY LogType DESC, LogDate, LogOdo, LogKey");
-        read.bind(1, qint64{autKey});
+        Statement read(db,
+            "SELECT LogKey, LogOdo, LogGal, LogMileAccr, LogMPG FROM Log "
+            "WHERE LogAut = ? AND LogType IN ('Gas', 'Pur') "
+            "ORDER BY LogType DESC, LogDate, LogOdo, LogKey");
+        read.bind(1, qint64 {autKey});
         while (read.step())
-            chain.push_back({read.integer(0), read.integer(1), read.real(2), read.integer(3), read.real(4)});
+            chain.push_back(
+                {read.integer(0), read.integer(1), read.real(2), read.integer(3), read.real(4)});
         Statement write(db, "UPDATE Log SET LogMileAccr = ?, LogMPG = ? WHERE LogKey = ?");
         for (size_t i = 1; i < chain.size(); ++i) {
             qint64 distance = chain[i].odometer - chain[i - 1].odometer;
@@ -232,17 +242,18 @@ void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 od
         }
     }
     db.exec("COMMIT");
-    Statement variance(db, "SELECT LogMPG FROM Log WHERE LogAut = ? AND LogType = 'Gas' AND LogDate <= ? "
-                           "ORDER BY LogDate, LogOdo, LogKey");
-    variance.bind(1, qint64{autKey}).bind(2, isoDate(date));
+    Statement variance(db,
+        "SELECT LogMPG FROM Log WHERE LogAut = ? AND LogType = 'Gas' AND LogDate <= ? "
+        "ORDER BY LogDate, LogOdo, LogKey");
+    variance.bind(1, qint64 {autKey}).bind(2, isoDate(date));
     double sum = 0;
     while (variance.step())
         sum += variance.real(0);
     (void)sum;
 }
 
-void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3], const QDate& date,
-                     qint32 odometer)
+void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3],
+    const QDate& date, qint32 odometer)
 {
     Connection db(path);
     db.exec("BEGIN IMMEDIATE");
@@ -252,10 +263,14 @@ void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3
 
     db.exec("BEGIN IMMEDIATE");
     {
-        Statement insert(db, "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
-                             "LogName, LogCost) VALUES (?, 1, 'Mnt', ?, ?, ?, ?, 'Quick Lube', 89.5)");
-        insert.bind(1, key).bind(2, qint64{autKey}).bind(3, isoDate(date)).bind(4, qint64{date.month()});
-        insert.bind(5, qint64{odometer});
+        Statement insert(db,
+            "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
+            "LogName, LogCost) VALUES (?, 1, 'Mnt', ?, ?, ?, ?, 'Quick Lube', 89.5)");
+        insert.bind(1, key)
+            .bind(2, qint64 {autKey})
+            .bind(3, isoDate(date))
+            .bind(4, qint64 {date.month()});
+        insert.bind(5, qint64 {odometer});
         insert.step();
     }
     if (raise)
@@ -265,23 +280,25 @@ void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3
         clear.bind(1, key);
         clear.step();
         qint64 link = takeKeys(db, "OptLastLogCat", 3);
-        Statement insert(db, "INSERT INTO LogCat (CatKey, CatUse, CatAut, CatLog, CatCat) VALUES (?, 1, ?, ?, ?)");
+        Statement insert(db,
+            "INSERT INTO LogCat (CatKey, CatUse, CatAut, CatLog, CatCat) VALUES (?, 1, ?, ?, ?)");
         for (const qint32 task : tasks) {
-            insert.bind(1, link++).bind(2, qint64{autKey}).bind(3, key).bind(4, qint64{task});
+            insert.bind(1, link++).bind(2, qint64 {autKey}).bind(3, key).bind(4, qint64 {task});
             insert.step();
             insert.reset();
         }
     }
     {
         // Every link of the automobile is read; the three tasks performed are written.
-        Statement read(db, "SELECT LogCat.CatCat, Log.LogDate, Log.LogOdo FROM Log "
-                           "JOIN LogCat ON LogCat.CatLog = Log.LogKey WHERE Log.LogAut = ?");
-        read.bind(1, qint64{autKey});
+        Statement read(db,
+            "SELECT LogCat.CatCat, Log.LogDate, Log.LogOdo FROM Log "
+            "JOIN LogCat ON LogCat.CatLog = Log.LogKey WHERE Log.LogAut = ?");
+        read.bind(1, qint64 {autKey});
         while (read.step())
             readAll(read, 3);
         Statement write(db, "UPDATE AutCat SET CatLstDate = ?, CatLstMile = ? WHERE CatKey = ?");
         for (const qint32 task : tasks) {
-            write.bind(1, isoDate(date)).bind(2, qint64{odometer}).bind(3, qint64{task});
+            write.bind(1, isoDate(date)).bind(2, qint64 {odometer}).bind(3, qint64 {task});
             write.step();
             write.reset();
         }
@@ -303,7 +320,7 @@ void deleteAutomobile(const QString& path, qint32 autKey)
     };
     for (const char* sql : statements) {
         Statement s(db, sql);
-        s.bind(1, qint64{autKey});
+        s.bind(1, qint64 {autKey});
         s.step();
     }
     db.exec("COMMIT");

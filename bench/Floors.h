@@ -19,8 +19,8 @@ void filterOneAndBack(const QString& path, qint32 autKey, int screenRows);
 void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 odometer);
 // Take a key, read the odometer, write the transaction and the odometer, replace its links
 // with three, read the automobile's links and write the three tasks' last occurrence.
-void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3], const QDate& date,
-                     qint32 odometer);
+void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3],
+    const QDate& date, qint32 odometer);
 // Delete the automobile and every row that hangs on it.
 void deleteAutomobile(const QString& path, qint32 autKey);
 

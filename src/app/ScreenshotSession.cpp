@@ -37,8 +37,9 @@ MainMenu& ScreenshotSession::freshWindow(bool openDatabase)
     m_window->startUp({QApplication::applicationDirPath(), false});
     m_window->resize(1024, 720);
     if (openDatabase) {
-        const QString name = m_databases++ == 0 ? QStringLiteral("Family Cars.mdb")
-                                                : QStringLiteral("Family Cars %1.mdb").arg(m_databases);
+        const QString name = m_databases++ == 0
+            ? QStringLiteral("Family Cars.mdb")
+            : QStringLiteral("Family Cars %1.mdb").arg(m_databases);
         prompts.queueFile(dir.filePath(name));
         m_window->newDatabase();
     }

@@ -16,10 +16,11 @@ namespace {
 
 enum Exit { Success = 0, Failure = 1, Usage = 2 };
 
-const char* const kUsage = "Usage: drivetally-cli create FILE   make a new, empty Drivetally database\n"
-                           "       drivetally-cli info FILE     describe a Drivetally database\n"
-                           "       drivetally-cli sample FILE   make a database with a small sample household,\n"
-                           "                                    for trying the program\n";
+const char* const kUsage
+    = "Usage: drivetally-cli create FILE   make a new, empty Drivetally database\n"
+      "       drivetally-cli info FILE     describe a Drivetally database\n"
+      "       drivetally-cli sample FILE   make a database with a small sample household,\n"
+      "                                    for trying the program\n";
 
 QTextStream& out()
 {
@@ -78,16 +79,17 @@ int info(const QString& path)
 {
     try {
         Database db = Database::open(path, Database::Access::ReadOnly);
-        QSqlQuery opt = db.query(QStringLiteral(
-            "SELECT OptDBVers, OptLastUse, OptLastAut, OptLastAutCat, OptLastLog, OptLastLogCat "
-            "FROM Opt WHERE OptKey = ?"),
-                                 {schema::kVersionKey});
+        QSqlQuery opt = db.query(QStringLiteral("SELECT OptDBVers, OptLastUse, OptLastAut, "
+                                                "OptLastAutCat, OptLastLog, OptLastLogCat "
+                                                "FROM Opt WHERE OptKey = ?"),
+            {schema::kVersionKey});
         if (!opt.next()) {
             err() << "drivetally-cli: " << path << " has no version record.\n";
             return Failure;
         }
         out() << "Database: " << QFileInfo(path).absoluteFilePath() << '\n';
-        out() << "Version: " << formatPattern(opt.value(0).toDouble(), QStringLiteral("0.0")) << '\n';
+        out() << "Version: " << formatPattern(opt.value(0).toDouble(), QStringLiteral("0.0"))
+              << '\n';
         static const char* const counters[]
             = {"OptLastUse", "OptLastAut", "OptLastAutCat", "OptLastLog", "OptLastLogCat"};
         for (int i = 0; i < 5; ++i)

@@ -18,8 +18,7 @@ struct AppContext {
         : prompts(prompts)
         , clock(clock)
         , settings(settings)
-    {
-    }
+    { }
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 

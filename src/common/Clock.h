@@ -21,12 +21,10 @@ class FixedClock final : public Clock {
 public:
     explicit FixedClock(QDateTime now)
         : m_now(std::move(now))
-    {
-    }
+    { }
     explicit FixedClock(QDate today)
         : m_now(today, QTime(12, 0))
-    {
-    }
+    { }
     QDateTime now() const override { return m_now; }
     void set(QDateTime now) { m_now = std::move(now); }
     void set(QDate today) { m_now = QDateTime(today, QTime(12, 0)); }

@@ -66,7 +66,8 @@ std::optional<double> parseNumber(const QString& text, const QLocale& locale)
     const QString group = locale.groupSeparator();
     const QString decimal = locale.decimalPoint();
     // Locales that group with a non-breaking space are typed with a plain one.
-    const bool groupIsSpace = group == QStringLiteral("\u00A0") || group == QStringLiteral("\u202F");
+    const bool groupIsSpace
+        = group == QStringLiteral("\u00A0") || group == QStringLiteral("\u202F");
 
     QString plain; // digits and at most one '.', for the C-locale conversion
     plain.reserve(s.size() + 1);

@@ -29,8 +29,7 @@ QMessageBox::Icon boxIcon(Prompts::Icon icon)
 
 QtPrompts::QtPrompts(QWidget* parent)
     : m_parent(parent)
-{
-}
+{ }
 
 QString QtPrompts::databaseFilter()
 {
@@ -47,7 +46,8 @@ void QtPrompts::inform(const QString& text, Icon icon)
 bool QtPrompts::askYesNo(const QString& text, Icon icon, Answer defaultAnswer)
 {
     NormalCursorWhileShown normal;
-    QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(
+        boxIcon(icon), programTitle(), text, QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -57,8 +57,8 @@ std::optional<QString> QtPrompts::askText(const QString& question, const QString
 {
     NormalCursorWhileShown normal;
     bool ok = false;
-    const QString text
-        = QInputDialog::getText(m_parent, programTitle(), question, QLineEdit::Normal, suggested, &ok);
+    const QString text = QInputDialog::getText(
+        m_parent, programTitle(), question, QLineEdit::Normal, suggested, &ok);
     if (!ok)
         return std::nullopt;
     return text;

@@ -19,9 +19,8 @@ QString fullKey(const QString& section, const QString& key)
 
 std::unique_ptr<Settings> Settings::forUser()
 {
-    return std::make_unique<Settings>(std::make_unique<QSettings>(
-        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Drvtly20"),
-        QStringLiteral("Drvtly20")));
+    return std::make_unique<Settings>(std::make_unique<QSettings>(QSettings::IniFormat,
+        QSettings::UserScope, QStringLiteral("Drvtly20"), QStringLiteral("Drvtly20")));
 }
 
 std::unique_ptr<Settings> Settings::inFile(const QString& path)
@@ -31,8 +30,7 @@ std::unique_ptr<Settings> Settings::inFile(const QString& path)
 
 Settings::Settings(std::unique_ptr<QSettings> store)
     : m_store(std::move(store))
-{
-}
+{ }
 
 Settings::~Settings() = default;
 

@@ -41,8 +41,7 @@ class Dice {
 public:
     explicit Dice(quint32 seed)
         : m_engine(seed)
-    {
-    }
+    { }
     // A whole number from `low` to `high`, both included.
     int between(int low, int high)
     {
@@ -54,8 +53,7 @@ public:
         return low + (high - low) * (static_cast<double>(m_engine()) / 4294967296.0);
     }
     bool chance(double probability) { return real(0.0, 1.0) < probability; }
-    template <typename T, std::size_t N>
-    const T& pick(const T (&items)[N])
+    template <typename T, std::size_t N> const T& pick(const T (&items)[N])
     {
         return items[between(0, static_cast<int>(N) - 1)];
     }
@@ -93,10 +91,9 @@ public:
               "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
               "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, LogComment) "
               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)")))
-        , m_insertLink(db.prepare(QStringLiteral(
-              "INSERT INTO LogCat (CatKey, CatUse, CatAut, CatLog, CatCat) VALUES (?, ?, ?, ?, ?)")))
-    {
-    }
+        , m_insertLink(db.prepare(QStringLiteral("INSERT INTO LogCat (CatKey, CatUse, CatAut, "
+                                                 "CatLog, CatCat) VALUES (?, ?, ?, ?, ?)")))
+    { }
 
     Car addAutomobile(int index)
     {
@@ -121,7 +118,9 @@ public:
 
         VehicleForm form = newVehicleForm();
         form.AutNam = name;
-        form.AutVinNbr = QStringLiteral("1DT%1%2").arg(car.key, 6, 10, QLatin1Char('0')).arg(m_dice.between(10000000, 99999999));
+        form.AutVinNbr = QStringLiteral("1DT%1%2")
+                             .arg(car.key, 6, 10, QLatin1Char('0'))
+                             .arg(m_dice.between(10000000, 99999999));
         form.AutLicNbr = QStringLiteral("DT-%1").arg(m_dice.between(1000, 9999));
         form.AutPurDlr = QStringLiteral("Hometown Motors");
         form.AutPurAdr1 = QStringLiteral("%1 Commerce Drive").arg(m_dice.between(10, 999));
@@ -132,12 +131,14 @@ public:
         form.AutPurSlsmnPh = QStringLiteral("555-0101");
         form.AutPrice = money(m_dice.real(used ? 6000 : 16000, used ? 18000 : 42000));
         form.AutStrMile = QString::number(car.odometer);
-        form.AutLseMths = m_dice.chance(0.5) ? QString::number(m_dice.pick<int>({36, 48, 60})) : QString();
-        form.AutLseEndMile = form.AutLseMths.isEmpty() ? QString() : QString::number(car.odometer + 15000 * form.AutLseMths.toInt() / 12);
+        form.AutLseMths
+            = m_dice.chance(0.5) ? QString::number(m_dice.pick<int>({36, 48, 60})) : QString();
+        form.AutLseEndMile = form.AutLseMths.isEmpty()
+            ? QString()
+            : QString::number(car.odometer + 15000 * form.AutLseMths.toInt() / 12);
         form.AutOdo = form.AutStrMile;
         form.AutPurDate = formatForForm(car.purchased);
-        saveVehicle(m_db, form,
-                    {VehicleMode::Add, car.key, kUseKey, 0, m_options.lastDay});
+        saveVehicle(m_db, form, {VehicleMode::Add, car.key, kUseKey, 0, m_options.lastDay});
 
         InsuranceForm insurance;
         insurance.InsPlcyNbr = QStringLiteral("POL-%1").arg(m_dice.between(100000, 999999));
@@ -187,7 +188,7 @@ public:
             }
         }
         m_db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
-                  {car.lastRecorded, dbDate(car.lastRecordedDate), car.key});
+            {car.lastRecorded, dbDate(car.lastRecordedDate), car.key});
         RecalcFuelEconomy(m_db, car.key, m_options.metric);
         RecalcTaskLastOccurrence(m_db, car.key);
     }
@@ -195,12 +196,16 @@ public:
     const SampleSummary& summary() const { return m_summary; }
 
 private:
-    static QString formatForForm(const QDate& date) { return date.toString(QStringLiteral("M/d/yyyy")); }
+    static QString formatForForm(const QDate& date)
+    {
+        return date.toString(QStringLiteral("M/d/yyyy"));
+    }
 
     void readTasks(Car& car)
     {
-        QSqlQuery q = m_db.query(QStringLiteral("SELECT CatKey, CatDesc FROM AutCat WHERE CatAut = ? ORDER BY CatKey"),
-                                 {car.key});
+        QSqlQuery q = m_db.query(
+            QStringLiteral("SELECT CatKey, CatDesc FROM AutCat WHERE CatAut = ? ORDER BY CatKey"),
+            {car.key});
         while (q.next()) {
             const qint32 key = q.value(0).toInt();
             car.allTasks.append(key);
@@ -221,15 +226,15 @@ private:
     }
 
     void insertLog(qint32 key, const char* type, const Car& car, const QDate& day, qint32 odometer,
-                   const QString& name, const QVariant& volume, const QVariant& octane,
-                   const QVariant& price, double cost)
+        const QString& name, const QVariant& volume, const QVariant& octane, const QVariant& price,
+        double cost)
     {
         const bool fuel = qstrcmp(type, "Gas") == 0;
         Database::run(m_insertLog,
-                      {key, kUseKey, QLatin1String(type), car.key, toDbDate(day), day.month(), odometer, name,
-                       fuel ? QVariant(0) : QVariant(), volume, fuel ? QVariant(0.0) : QVariant(), octane,
-                       price, roundHalfEven(cost, 2)},
-                      QStringLiteral("Writing the sample household"));
+            {key, kUseKey, QLatin1String(type), car.key, toDbDate(day), day.month(), odometer, name,
+                fuel ? QVariant(0) : QVariant(), volume, fuel ? QVariant(0.0) : QVariant(), octane,
+                price, roundHalfEven(cost, 2)},
+            QStringLiteral("Writing the sample household"));
     }
 
     qint32 recordOdometer(Car& car, const QDate& day)
@@ -253,7 +258,7 @@ private:
         const qint32 odometer = m_dice.chance(0.01) ? 0 : recordOdometer(car, day);
         const double octane = m_dice.chance(0.85) ? 87 : (m_dice.chance(0.5) ? 89 : 91);
         insertLog(takeKey(m_db, KeyCounter::Log), "Gas", car, day, odometer,
-                  QLatin1String(m_dice.pick(kStations)), volume, octane, price, volume * price);
+            QLatin1String(m_dice.pick(kStations)), volume, octane, price, volume * price);
         m_summary.fillUps++;
     }
 
@@ -261,7 +266,7 @@ private:
     {
         const qint32 logKey = takeKey(m_db, KeyCounter::Log);
         insertLog(logKey, "Mnt", car, day, recordOdometer(car, day),
-                  QLatin1String(m_dice.pick(kShops)), {}, {}, {}, m_dice.real(25, 650));
+            QLatin1String(m_dice.pick(kShops)), {}, {}, {}, m_dice.real(25, 650));
         const QList<qint32>& pool = car.commonTasks.isEmpty() ? car.allTasks : car.commonTasks;
         if (pool.isEmpty())
             return;
@@ -276,7 +281,7 @@ private:
         qint32 linkKey = takeKeys(m_db, KeyCounter::LogCat, static_cast<int>(performed.size()));
         for (const qint32 task : performed) {
             Database::run(m_insertLink, {linkKey++, kUseKey, car.key, logKey, task},
-                          QStringLiteral("Writing the sample household"));
+                QStringLiteral("Writing the sample household"));
         }
         m_summary.maintenance++;
         m_summary.taskLinks += static_cast<int>(performed.size());
@@ -286,7 +291,7 @@ private:
     {
         const qint32 odometer = m_dice.chance(0.5) ? recordOdometer(car, day) : 0;
         insertLog(takeKey(m_db, KeyCounter::Log), "Oth", car, day, odometer,
-                  QLatin1String(m_dice.pick(kOtherExpenses)), {}, {}, {}, m_dice.real(5, 180));
+            QLatin1String(m_dice.pick(kOtherExpenses)), {}, {}, {}, m_dice.real(5, 180));
         m_summary.otherExpenses++;
     }
 
@@ -313,8 +318,10 @@ SampleSummary writeSampleHousehold(const QString& path, const SampleOptions& opt
             {
                 Transaction t(db);
                 const qint32 use = takeKey(db, KeyCounter::Use);
-                db.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr, UseDateEnd) VALUES (?, ?, ?)"),
-                        {use, toDbDateTime(made), toDbDateTime(made)});
+                db.exec(
+                    QStringLiteral(
+                        "INSERT INTO USysLogUse (UseKey, UseDateStr, UseDateEnd) VALUES (?, ?, ?)"),
+                    {use, toDbDateTime(made), toDbDateTime(made)});
                 t.commit();
             }
             Writer writer(db, options);

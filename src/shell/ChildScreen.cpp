@@ -34,7 +34,7 @@ void ChildScreen::addHelpTopicMenu(int context)
     topic->setObjectName(QStringLiteral("mnuHelpTopic"));
     topic->setShortcut(QKeySequence(Qt::Key_F1));
     connect(topic, &QAction::triggered, this,
-            [this, context] { m_workspace.showHelp(1, context, objectName()); });
+        [this, context] { m_workspace.showHelp(1, context, objectName()); });
 }
 
 void ChildScreen::finishFields()

@@ -23,7 +23,7 @@ public:
     void closeScreen();
     // The database is about to close under the screen: give up what is unsaved as Cancel
     // would, so that nothing half-made stays behind. Most screens keep nothing until Save.
-    virtual void abandon() {}
+    virtual void abandon() { }
     bool isClosing() const { return m_closing; }
 
 signals:

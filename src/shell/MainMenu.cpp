@@ -70,18 +70,18 @@ void MainMenu::buildMenus()
     QMenu* file = new QMenu(tr("&File"), this);
     file->setObjectName(QStringLiteral("mnuFile"));
     connect(action(file, QStringLiteral("mnuFileNew"), tr("&New")), &QAction::triggered, this,
-            &MainMenu::newDatabase);
+        &MainMenu::newDatabase);
     connect(action(file, QStringLiteral("mnuFileOpen"), tr("&Open")), &QAction::triggered, this,
-            &MainMenu::openDatabase);
+        &MainMenu::openDatabase);
     m_fileClose = action(file, QStringLiteral("mnuFileClose"), tr("&Close"));
     m_fileClose->setEnabled(false);
     connect(m_fileClose, &QAction::triggered, this, &MainMenu::closeDatabase);
     file->addSeparator();
     connect(action(file, QStringLiteral("mnuFileOptions"), tr("O&ptions")), &QAction::triggered,
-            this, &MainMenu::showOptions);
+        this, &MainMenu::showOptions);
     file->addSeparator();
     connect(action(file, QStringLiteral("mnuFileExit"), tr("E&xit")), &QAction::triggered, this,
-            &MainMenu::exitRequested);
+        &MainMenu::exitRequested);
 
     // The calculators and database maintenance are not part of this version yet.
     QMenu* shopping = new QMenu(tr("&Shopping"), this);
@@ -99,10 +99,10 @@ void MainMenu::buildMenus()
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     connect(contents, &QAction::triggered, this, [this] { showHelp(0, 0); });
     connect(action(help, QStringLiteral("mnuHelpSearch"), tr("&Search for Help on ...")),
-            &QAction::triggered, this, [this] { showHelp(0, 9999); });
+        &QAction::triggered, this, [this] { showHelp(0, 9999); });
     help->addSeparator();
     QAction* about = action(help, QStringLiteral("mnuHelpAbout"),
-                            QStringLiteral("&About ") + programTitle() + QStringLiteral(" ..."));
+        QStringLiteral("&About ") + programTitle() + QStringLiteral(" ..."));
     connect(about, &QAction::triggered, this, [this] { runCommand(Command::About); });
 
     m_ownMenus = {file, shopping, utility, help};
@@ -115,7 +115,8 @@ void MainMenu::showMenusOf(QMdiSubWindow* window)
     if (!window && isVisible() && !isActiveWindow() && m_area->activeSubWindow())
         return;
     const auto* screen = window ? qobject_cast<ChildScreen*>(window->widget()) : nullptr;
-    const QList<QMenu*>& menus = (screen && !screen->menus().isEmpty()) ? screen->menus() : m_ownMenus;
+    const QList<QMenu*>& menus
+        = (screen && !screen->menus().isEmpty()) ? screen->menus() : m_ownMenus;
     QMenuBar* bar = menuBar();
     bar->clear();
     for (QMenu* menu : menus)
@@ -263,8 +264,8 @@ void MainMenu::openScreen(ChildScreen* screen, Size size)
     showMenusOf(window);
     connect(screen, &ChildScreen::screenClosed, this, [this] {
         // The menus of a closing screen leave the bar with it.
-        QMetaObject::invokeMethod(this, [this] { showMenusOf(m_area->activeSubWindow()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { showMenusOf(m_area->activeSubWindow()); }, Qt::QueuedConnection);
     });
 }
 

@@ -66,8 +66,10 @@ Options::Options(Workspace& workspace, QWidget* parent)
     layout->setContentsMargins(24, 16, 24, 16);
 
     // Exactly one of the two is checked: clicking either sets the other to the opposite.
-    connect(m_mpg, &QCheckBox::clicked, this, [this](bool checked) { m_kpl->setChecked(!checked); });
-    connect(m_kpl, &QCheckBox::clicked, this, [this](bool checked) { m_mpg->setChecked(!checked); });
+    connect(
+        m_mpg, &QCheckBox::clicked, this, [this](bool checked) { m_kpl->setChecked(!checked); });
+    connect(
+        m_kpl, &QCheckBox::clicked, this, [this](bool checked) { m_mpg->setChecked(!checked); });
     connect(m_save, &QPushButton::clicked, this, &Options::save);
     connect(m_cancel, &QPushButton::clicked, this, &Options::cancel);
 
@@ -84,7 +86,8 @@ void Options::load()
         == QStringLiteral("0");
     m_mpg->setChecked(us);
     m_kpl->setChecked(!us);
-    m_variance->setText(ctx().settings.value(kOptions, QStringLiteral("MPGCoef"), QStringLiteral("10")));
+    m_variance->setText(
+        ctx().settings.value(kOptions, QStringLiteral("MPGCoef"), QStringLiteral("10")));
 }
 
 void Options::save()
@@ -97,7 +100,7 @@ void Options::save()
         return;
     }
     ctx().settings.setValue(kOptions, QStringLiteral("USMeas"),
-                            m_mpg->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+        m_mpg->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     ctx().settings.setValue(kOptions, QStringLiteral("MPGCoef"), QString::number(*check.value));
     ctx().settings.sync();
     closeScreen();

@@ -29,7 +29,8 @@ VarianceCheck checkVariance(const QString& text)
         return {std::nullopt, OptionsText::varianceNotNumber()};
     const double rounded = roundHalfEven(*number);
     // The setting is a 32-bit whole number: anything beyond it is no valid number for it.
-    if (rounded > std::numeric_limits<qint32>::max() || rounded < std::numeric_limits<qint32>::min())
+    if (rounded > std::numeric_limits<qint32>::max()
+        || rounded < std::numeric_limits<qint32>::min())
         return {std::nullopt, OptionsText::varianceNotNumber()};
     return {static_cast<int>(rounded), QString()};
 }

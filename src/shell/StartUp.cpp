@@ -33,21 +33,24 @@ namespace StartUpText {
 
 QString secondInstance()
 {
-    return QStringLiteral("You can only have one instance of this application running per machine.  "
-                          "Hit OK to shutdown this instance.");
+    return QStringLiteral(
+        "You can only have one instance of this application running per machine.  "
+        "Hit OK to shutdown this instance.");
 }
 
 QString helpFileMissing()
 {
-    return QStringLiteral("The help file could not be initialized.  The help file is missing from the "
-                          "application directory and will not work if you press F1 or try to use the "
-                          "menubar pulldown.");
+    return QStringLiteral(
+        "The help file could not be initialized.  The help file is missing from the "
+        "application directory and will not work if you press F1 or try to use the "
+        "menubar pulldown.");
 }
 
 QString startupCheckNotAvailable()
 {
-    return QStringLiteral("The start-up task check is not available in this version of Drivetally yet.  "
-                          "Start Drivetally without \"/C\" to work with your automobiles.");
+    return QStringLiteral(
+        "The start-up task check is not available in this version of Drivetally yet.  "
+        "Start Drivetally without \"/C\" to work with your automobiles.");
 }
 
 } // namespace StartUpText

@@ -31,7 +31,7 @@ void CreateUsageTables(const Database& db, const QDateTime& now)
     createTables(db, {"USysLogUse", "USysLogCmp"});
     // The first maintenance reminder counts from the day the database was made.
     db.exec(QStringLiteral("INSERT INTO USysLogCmp (CmpDate, CmpYes) VALUES (?, 0)"),
-            {toDbDateTime(now)});
+        {toDbDateTime(now)});
 }
 
 void CreateAutomobileTables(const Database& db)
@@ -49,10 +49,11 @@ void CreateMonthTable(const Database& db)
     createTables(db, {"Mth"});
     static const char* const names[] = {"January", "February", "March", "April", "May", "June",
         "July", "August", "September", "October", "November", "December"};
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO Mth (MthKey, MthDesc) VALUES (?, ?)"));
+    QSqlQuery insert
+        = db.prepare(QStringLiteral("INSERT INTO Mth (MthKey, MthDesc) VALUES (?, ?)"));
     for (int month = 1; month <= 12; ++month)
         Database::run(insert, {month, QLatin1String(names[month - 1])},
-                      QStringLiteral("Writing the month names"));
+            QStringLiteral("Writing the month names"));
 }
 
 void CreateOptTable(const Database& db)
@@ -82,9 +83,10 @@ void CreateRptMntTable(const Database& db)
 
 void AddVersionRecord(const Database& db)
 {
-    db.exec(QStringLiteral("INSERT INTO Opt (OptKey, OptDBVers, OptLastUse, OptLastAut, "
-                           "OptLastAutCat, OptLastLog, OptLastLogCat) VALUES (?, ?, 0, 0, 0, 0, 0)"),
-            {schema::kVersionKey, schema::kDatabaseVersion});
+    db.exec(
+        QStringLiteral("INSERT INTO Opt (OptKey, OptDBVers, OptLastUse, OptLastAut, "
+                       "OptLastAutCat, OptLastLog, OptLastLogCat) VALUES (?, ?, 0, 0, 0, 0, 0)"),
+        {schema::kVersionKey, schema::kDatabaseVersion});
 }
 
 void createNewDatabaseSchema(const Database& db, const QDateTime& now)

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::atomic<int> g_connectionCounter{0};
+std::atomic<int> g_connectionCounter {0};
 
 QString connectionName()
 {
@@ -27,7 +27,8 @@ QString uriFor(const QString& path, Database::Access access)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/"))
-        + (access == Database::Access::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+        + (access == Database::Access::ReadOnly ? QStringLiteral("?mode=ro")
+                                                : QStringLiteral("?mode=rw"));
 }
 
 // Reads the 100-byte file header and refuses what is not one of our databases before the
@@ -76,8 +77,7 @@ void checkHeader(const QString& path)
 Database::Database(QString path, QString name)
     : m_path(std::move(path))
     , m_connectionName(std::move(name))
-{
-}
+{ }
 
 Database::Database(Database&& other) noexcept
     : m_path(std::move(other.m_path))
@@ -120,7 +120,8 @@ Database Database::open(const QString& path, Access access)
     // the journal while a change is written).
     if (sqlite3_db_readonly(db.handle(), "main") == 1
         || !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
-        throw StoreError(StoreError::Kind::ReadOnly, doing, QStringLiteral("the file is read-only"));
+        throw StoreError(
+            StoreError::Kind::ReadOnly, doing, QStringLiteral("the file is read-only"));
     db.applyConnectionSettings();
     return db;
 }
@@ -204,7 +205,8 @@ QVariant Database::scalar(const QString& sql, const QVariantList& binds) const
 
 bool Database::hasTable(const QString& table) const
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+    return scalar(QStringLiteral(
+                      "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                {table})
                .toInt()
         > 0;

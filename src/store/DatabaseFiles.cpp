@@ -23,21 +23,24 @@ namespace DatabaseFilesText {
 
 QString couldNotOpen(const QString& path)
 {
-    return QStringLiteral("The database ") + path + QStringLiteral(" could not be opened successfully");
+    return QStringLiteral("The database ") + path
+        + QStringLiteral(" could not be opened successfully");
 }
 
 QString readOnly(const QString& path)
 {
     return QStringLiteral("The database ") + path
-        + QStringLiteral(" is read-only, so nothing could be saved to it.  It was not opened.  Copy it "
-                         "to a folder where you can save files, or allow writing to it, and open "
-                         "it again.");
+        + QStringLiteral(
+            " is read-only, so nothing could be saved to it.  It was not opened.  Copy it "
+            "to a folder where you can save files, or allow writing to it, and open "
+            "it again.");
 }
 
 QString conversionNotAvailable(const QString& path, double version)
 {
-    return QStringLiteral("The version of the database does not match this program version (Program "
-                          "version - 2.0, Database version - ")
+    return QStringLiteral(
+               "The version of the database does not match this program version (Program "
+               "version - 2.0, Database version - ")
         + formatPattern(version, QStringLiteral("0.0"))
         + QStringLiteral(").  Converting databases of older versions is not available yet, so the "
                          "database ")
@@ -63,11 +66,13 @@ const QString kMaintenanceReminder = QStringLiteral(
 
 QString versionNameError(const QString& path, double version)
 {
-    return QStringLiteral("The version of the database does not match this program version (Program "
-                          "version - 2.0, Database version - ")
+    return QStringLiteral(
+               "The version of the database does not match this program version (Program "
+               "version - 2.0, Database version - ")
         + numberToText(version)
-        + QStringLiteral(").  An error has occured trying to verify the database name, please Email "
-                         "me this path (")
+        + QStringLiteral(
+            ").  An error has occured trying to verify the database name, please Email "
+            "me this path (")
         + path + QStringLiteral(") so that I can tell you what is wrong with the name.");
 }
 
@@ -98,7 +103,7 @@ void remindOfMaintenance(const Database& db, AppContext& ctx)
     if (!last.isValid() || last.daysTo(ctx.clock.today()) <= 30)
         return;
     db.exec(QStringLiteral("INSERT INTO USysLogCmp (CmpDate, CmpYes) VALUES (?, 0)"),
-            {toDbDateTime(ctx.clock.now())});
+        {toDbDateTime(ctx.clock.now())});
     ctx.prompts.inform(kMaintenanceReminder, Icon::Information);
 }
 
@@ -129,8 +134,8 @@ OpenOutcome OpenDatabase(AppContext& ctx)
     bool versionFound = false;
     try {
         db.emplace(Database::open(path));
-        QSqlQuery q = db->query(QStringLiteral("SELECT OptDBVers FROM Opt WHERE OptKey = ?"),
-                                {schema::kVersionKey});
+        QSqlQuery q = db->query(
+            QStringLiteral("SELECT OptDBVers FROM Opt WHERE OptKey = ?"), {schema::kVersionKey});
         versionFound = q.next();
         if (versionFound)
             version = q.value(0);
@@ -151,7 +156,8 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         db.reset();
         if (keptFileBase(path).isEmpty())
             return fail(versionNameError(path, storedVersion), Icon::None);
-        return fail(DatabaseFilesText::conversionNotAvailable(path, storedVersion), Icon::Information);
+        return fail(
+            DatabaseFilesText::conversionNotAvailable(path, storedVersion), Icon::Information);
     }
 
     try {
@@ -170,18 +176,15 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         // Files made before the program's own indexes existed get them once.
         for (const QString& sql : schema::speedIndexStatements())
             db->exec(sql);
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) { }
     try {
         remindOfMaintenance(*db, ctx);
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) { }
     db.reset();
     ctx.CurrentUseKey = 0;
     try {
         StartUsage(ctx);
-    } catch (const StoreError&) {
-    }
+    } catch (const StoreError&) { }
     return OpenOutcome::Opened;
 }
 
@@ -229,9 +232,11 @@ void createDatabaseFile(const QString& path, const QDateTime& now)
 {
     const QString doing = QStringLiteral("Creating %1").arg(path);
     if (QFileInfo::exists(path))
-        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("the file already exists"));
+        throw StoreError(
+            StoreError::Kind::Engine, doing, QStringLiteral("the file already exists"));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("the folder cannot be made"));
+        throw StoreError(
+            StoreError::Kind::Engine, doing, QStringLiteral("the folder cannot be made"));
     try {
         Database db = Database::createNew(path);
         Transaction transaction(db);
@@ -262,7 +267,7 @@ void StartUsage(AppContext& ctx)
     Transaction transaction(db);
     const qint32 key = takeKey(db, KeyCounter::Use);
     db.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)"),
-            {key, toDbDateTime(ctx.clock.now())});
+        {key, toDbDateTime(ctx.clock.now())});
     transaction.commit();
     ctx.CurrentUseKey = key;
 }
@@ -275,7 +280,7 @@ void EndUsage(AppContext& ctx)
         Database db = Database::open(ctx.CurrentDbPath);
         Transaction transaction(db);
         db.exec(QStringLiteral("UPDATE USysLogUse SET UseDateEnd = ? WHERE UseKey = ?"),
-                {toDbDateTime(ctx.clock.now()), ctx.CurrentUseKey});
+            {toDbDateTime(ctx.clock.now()), ctx.CurrentUseKey});
         for (const char* table : {"RptChk", "RptMnt", "RptLn1", "RptLn2"})
             db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         transaction.commit();
@@ -316,7 +321,8 @@ QString keptFileName(const QString& base)
         const QString v10 = base + QStringLiteral(".v10");
         if (!QFileInfo::exists(v10))
             return v10;
-        const QString numbered = base + QLatin1Char('.') + formatPattern(counter, QStringLiteral("000"));
+        const QString numbered
+            = base + QLatin1Char('.') + formatPattern(counter, QStringLiteral("000"));
         if (!QFileInfo::exists(numbered))
             return numbered;
     }

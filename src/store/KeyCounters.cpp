@@ -30,7 +30,7 @@ const QString kFirstRow = QStringLiteral("rowid = (SELECT min(rowid) FROM Opt)")
 StoreError missingCounter(const QString& name)
 {
     return StoreError(StoreError::Kind::Missing, QStringLiteral("Taking a key from %1").arg(name),
-                      QStringLiteral("the version record or its counter is missing"));
+        QStringLiteral("the version record or its counter is missing"));
 }
 
 } // namespace
@@ -38,9 +38,9 @@ StoreError missingCounter(const QString& name)
 qint32 takeKeys(const Database& db, KeyCounter counter, int count)
 {
     const QString name = column(counter);
-    QSqlQuery q = db.query(QStringLiteral("UPDATE Opt SET %1 = %1 + ? WHERE %2 RETURNING %1")
-                               .arg(name, kFirstRow),
-                           {count});
+    QSqlQuery q = db.query(
+        QStringLiteral("UPDATE Opt SET %1 = %1 + ? WHERE %2 RETURNING %1").arg(name, kFirstRow),
+        {count});
     if (!q.next() || q.value(0).isNull())
         throw missingCounter(name);
     const qint32 last = q.value(0).toInt();
@@ -61,14 +61,15 @@ AutomobileKeys takeAutomobileKeys(const Database& db)
                                .arg(kFirstRow));
     if (!q.next() || q.value(0).isNull() || q.value(1).isNull())
         throw missingCounter(QStringLiteral("OptLastAut"));
-    AutomobileKeys keys{q.value(0).toInt(), q.value(1).toInt()};
+    AutomobileKeys keys {q.value(0).toInt(), q.value(1).toInt()};
     q.finish();
     return keys;
 }
 
 qint32 lastKey(const Database& db, KeyCounter counter)
 {
-    const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM Opt WHERE %2").arg(column(counter), kFirstRow));
+    const QVariant v
+        = db.scalar(QStringLiteral("SELECT %1 FROM Opt WHERE %2").arg(column(counter), kFirstRow));
     if (v.isNull())
         throw missingCounter(column(counter));
     return v.toInt();

@@ -9,16 +9,43 @@ namespace {
 
 using T = FieldType;
 
-Field lng(const char* n) { return {n, T::Long}; }
-Field integer(const char* n) { return {n, T::Integer}; }
-Field dbl(const char* n) { return {n, T::Double}; }
-Field date(const char* n) { return {n, T::DateTime}; }
-Field yesNo(const char* n) { return {n, T::YesNo}; }
-Field text(const char* n, int size, bool emptyAllowed = true) { return {n, T::Text, size, emptyAllowed}; }
-Field memo(const char* n) { return {n, T::Memo}; }
+Field lng(const char* n)
+{
+    return {n, T::Long};
+}
+Field integer(const char* n)
+{
+    return {n, T::Integer};
+}
+Field dbl(const char* n)
+{
+    return {n, T::Double};
+}
+Field date(const char* n)
+{
+    return {n, T::DateTime};
+}
+Field yesNo(const char* n)
+{
+    return {n, T::YesNo};
+}
+Field text(const char* n, int size, bool emptyAllowed = true)
+{
+    return {n, T::Text, size, emptyAllowed};
+}
+Field memo(const char* n)
+{
+    return {n, T::Memo};
+}
 
-Index primary(const char* n) { return {n, n, true, true}; }
-Index plain(const char* n) { return {n, n, false, false}; }
+Index primary(const char* n)
+{
+    return {n, n, true, true};
+}
+Index plain(const char* n)
+{
+    return {n, n, false, false};
+}
 Index forSpeed(const char* n, const char* field, const char* second = nullptr)
 {
     return {n, field, false, false, second, true};
@@ -27,66 +54,73 @@ Index forSpeed(const char* n, const char* field, const char* second = nullptr)
 std::vector<Table> buildTables()
 {
     return {
-        {"USysLogUse", {lng("UseKey"), date("UseDateStr"), date("UseDateEnd")}, {primary("UseKey")}},
+        {"USysLogUse", {lng("UseKey"), date("UseDateStr"), date("UseDateEnd")},
+            {primary("UseKey")}},
         {"USysLogCmp", {date("CmpDate"), lng("CmpYes")}, {}},
         {"Aut",
-         {lng("AutKey"), lng("AutUse"), text("AutNam", 30), text("AutVinNbr", 30), date("AutPurDate"),
-          text("AutPurDlr", 30), text("AutPurAdr1", 30), text("AutPurCity", 20), text("AutPurSt", 15),
-          text("AutPurZip", 15), text("AutPurSlsmn", 30), text("AutPurSlsmnPh", 25),
-          text("AutPurSlsMgr", 30), text("AutPurSlsMgrPh", 25), text("AutPurRepTech", 30),
-          text("AutPurRepTechPh", 25), dbl("AutPrice"), text("AutLicNbr", 10), lng("AutOdo"),
-          date("AutOdoDate"), lng("AutStrMile"), lng("AutLseEndMile"), integer("AutLseMths"),
-          yesNo("AutProc"), yesNo("AutStrChk")},
-         {primary("AutKey")}},
+            {lng("AutKey"), lng("AutUse"), text("AutNam", 30), text("AutVinNbr", 30),
+                date("AutPurDate"), text("AutPurDlr", 30), text("AutPurAdr1", 30),
+                text("AutPurCity", 20), text("AutPurSt", 15), text("AutPurZip", 15),
+                text("AutPurSlsmn", 30), text("AutPurSlsmnPh", 25), text("AutPurSlsMgr", 30),
+                text("AutPurSlsMgrPh", 25), text("AutPurRepTech", 30), text("AutPurRepTechPh", 25),
+                dbl("AutPrice"), text("AutLicNbr", 10), lng("AutOdo"), date("AutOdoDate"),
+                lng("AutStrMile"), lng("AutLseEndMile"), integer("AutLseMths"), yesNo("AutProc"),
+                yesNo("AutStrChk")},
+            {primary("AutKey")}},
         {"AutCat",
-         {lng("CatKey"), lng("CatUse"), integer("CatAut"), text("CatDesc", 50), text("CatTyp", 1, false),
-          text("CatChk", 3, false), lng("CatOccMths"), lng("CatOccMile"), date("CatLstDate"),
-          lng("CatLstMile")},
-         {primary("CatKey"), plain("CatAut")}},
+            {lng("CatKey"), lng("CatUse"), integer("CatAut"), text("CatDesc", 50),
+                text("CatTyp", 1, false), text("CatChk", 3, false), lng("CatOccMths"),
+                lng("CatOccMile"), date("CatLstDate"), lng("CatLstMile")},
+            {primary("CatKey"), plain("CatAut")}},
         {"AutRec",
-         {lng("RecKey"), lng("RecUse"), text("RecOct", 10, false), text("RecEngOil", 10),
-          text("RecWipeL", 10), text("RecWipeR", 10), text("RecWipeB", 10), text("RecSprkPlg", 20),
-          text("RecTireSize", 20), text("RecTirePrsF", 10), text("RecTirePrsR", 10)},
-         {primary("RecKey")}},
+            {lng("RecKey"), lng("RecUse"), text("RecOct", 10, false), text("RecEngOil", 10),
+                text("RecWipeL", 10), text("RecWipeR", 10), text("RecWipeB", 10),
+                text("RecSprkPlg", 20), text("RecTireSize", 20), text("RecTirePrsF", 10),
+                text("RecTirePrsR", 10)},
+            {primary("RecKey")}},
         {"AutIns",
-         {lng("InsKey"), lng("InsUse"), text("InsPlcyNbr", 30), text("InsCmpName", 30),
-          text("InsCmpAdr1", 30), text("InsCmpCity", 20), text("InsCmpSt", 15), text("InsCmpZip", 15),
-          text("InsCmpPh", 25), text("InsCmpFax", 25), text("InsAgtName", 30), text("InsAgtAdr1", 30),
-          text("InsAgtCity", 20), text("InsAgtSt", 15), text("InsAgtZip", 15), text("InsAgtPh", 25),
-          text("InsAgtFax", 25), dbl("InsDed"), dbl("InsLiab"), dbl("InsComp"), dbl("InsColl"),
-          dbl("InsPropDmg"), dbl("InsBodInj"), dbl("InsMedPymt"), dbl("InsTowLbr"), dbl("InsRentCar"),
-          text("InsUD01", 30), dbl("InsUP01"), text("InsUD02", 30), dbl("InsUP02"), text("InsUD03", 30),
-          dbl("InsUP03")},
-         {primary("InsKey")}},
+            {lng("InsKey"), lng("InsUse"), text("InsPlcyNbr", 30), text("InsCmpName", 30),
+                text("InsCmpAdr1", 30), text("InsCmpCity", 20), text("InsCmpSt", 15),
+                text("InsCmpZip", 15), text("InsCmpPh", 25), text("InsCmpFax", 25),
+                text("InsAgtName", 30), text("InsAgtAdr1", 30), text("InsAgtCity", 20),
+                text("InsAgtSt", 15), text("InsAgtZip", 15), text("InsAgtPh", 25),
+                text("InsAgtFax", 25), dbl("InsDed"), dbl("InsLiab"), dbl("InsComp"),
+                dbl("InsColl"), dbl("InsPropDmg"), dbl("InsBodInj"), dbl("InsMedPymt"),
+                dbl("InsTowLbr"), dbl("InsRentCar"), text("InsUD01", 30), dbl("InsUP01"),
+                text("InsUD02", 30), dbl("InsUP02"), text("InsUD03", 30), dbl("InsUP03")},
+            {primary("InsKey")}},
         {"Log",
-         {lng("LogKey"), lng("LogUse"), text("LogType", 3, false), lng("LogAut"), date("LogDate"),
-          integer("LogMth"), lng("LogOdo"), text("LogName", 50), lng("LogMileAccr"), dbl("LogGal"),
-          dbl("LogMPG"), dbl("LogOct"), dbl("LogPrice"), dbl("LogCost"), text("LogComment", 255)},
-         // The transaction list reads its first screen newest first, of all automobiles or of
-         // one, without sorting the whole table.
-         {primary("LogKey"), plain("LogAut"), forSpeed("LogDate", "LogDate"),
-          forSpeed("LogAutDate", "LogAut", "LogDate")}},
+            {lng("LogKey"), lng("LogUse"), text("LogType", 3, false), lng("LogAut"),
+                date("LogDate"), integer("LogMth"), lng("LogOdo"), text("LogName", 50),
+                lng("LogMileAccr"), dbl("LogGal"), dbl("LogMPG"), dbl("LogOct"), dbl("LogPrice"),
+                dbl("LogCost"), text("LogComment", 255)},
+            // The transaction list reads its first screen newest first, of all automobiles or of
+            // one, without sorting the whole table.
+            {primary("LogKey"), plain("LogAut"), forSpeed("LogDate", "LogDate"),
+                forSpeed("LogAutDate", "LogAut", "LogDate")}},
         {"LogCat", {lng("CatKey"), lng("CatUse"), lng("CatAut"), lng("CatLog"), lng("CatCat")},
-         {primary("CatKey"), plain("CatLog")}},
+            {primary("CatKey"), plain("CatLog")}},
         {"Mth", {integer("MthKey"), text("MthDesc", 9, false)}, {primary("MthKey")}},
         {"Opt",
-         {lng("OptKey"), dbl("OptDBVers"), lng("OptLastUse"), lng("OptLastAut"), lng("OptLastAutCat"),
-          lng("OptLastLog"), lng("OptLastLogCat")},
-         {primary("OptKey")}},
-        {"RptChk", {lng("RptChkKey"), lng("RptChkAut"), text("RptChkFld", 40), text("RptChkDiff", 50)},
-         {primary("RptChkKey"), plain("RptChkAut")}},
+            {lng("OptKey"), dbl("OptDBVers"), lng("OptLastUse"), lng("OptLastAut"),
+                lng("OptLastAutCat"), lng("OptLastLog"), lng("OptLastLogCat")},
+            {primary("OptKey")}},
+        {"RptChk",
+            {lng("RptChkKey"), lng("RptChkAut"), text("RptChkFld", 40), text("RptChkDiff", 50)},
+            {primary("RptChkKey"), plain("RptChkAut")}},
         {"RptLn1",
-         {integer("RptLn1Key"), dbl("RptLn1Amt"), dbl("RptLn1Rte"), integer("RptLn1Mths"),
-          dbl("RptLn1Tax"), dbl("RptLn1Pymt")},
-         {primary("RptLn1Key")}},
+            {integer("RptLn1Key"), dbl("RptLn1Amt"), dbl("RptLn1Rte"), integer("RptLn1Mths"),
+                dbl("RptLn1Tax"), dbl("RptLn1Pymt")},
+            {primary("RptLn1Key")}},
         {"RptLn2",
-         {integer("RptLn2Key"), integer("RptLn2Ln1"), dbl("RptLn2Mth"), dbl("RptLn2Prnc"),
-          dbl("RptLn2Int"), dbl("RptLn2Tax"), dbl("RptLn2Amt")},
-         {primary("RptLn2Key"), plain("RptLn2Ln1")}},
+            {integer("RptLn2Key"), integer("RptLn2Ln1"), dbl("RptLn2Mth"), dbl("RptLn2Prnc"),
+                dbl("RptLn2Int"), dbl("RptLn2Tax"), dbl("RptLn2Amt")},
+            {primary("RptLn2Key"), plain("RptLn2Ln1")}},
         {"RptMnt",
-         {lng("RptMntKey"), lng("RptMntAut"), date("RptMntDate"), integer("RptMntMth"), lng("RptMntOdo"),
-          text("RptMntLoc", 40, false), dbl("RptMntCost"), memo("RptMntTask")},
-         {primary("RptMntKey"), plain("RptMntAut")}},
+            {lng("RptMntKey"), lng("RptMntAut"), date("RptMntDate"), integer("RptMntMth"),
+                lng("RptMntOdo"), text("RptMntLoc", 40, false), dbl("RptMntCost"),
+                memo("RptMntTask")},
+            {primary("RptMntKey"), plain("RptMntAut")}},
     };
 }
 
@@ -102,8 +136,8 @@ QString indexStatement(const Table& t, const Index& i, bool ifNotExists)
         fields += QStringLiteral(", ") + quoted(i.secondField);
     return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
-             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name),
-             quoted(t.name), fields);
+            ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name),
+            quoted(t.name), fields);
 }
 
 QString columnDefinition(const Field& f, bool isPrimaryKey)
@@ -111,10 +145,12 @@ QString columnDefinition(const Field& f, bool isPrimaryKey)
     const QString n = quoted(f.name);
     switch (f.type) {
     case T::Long:
-        return n + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
+        return n
+            + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
             + QStringLiteral(" CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(n);
     case T::Integer:
-        return n + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
+        return n
+            + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
             + QStringLiteral(" CHECK (%1 BETWEEN -32768 AND 32767)").arg(n);
     case T::Double:
         return n + QStringLiteral(" REAL");
@@ -127,10 +163,11 @@ QString columnDefinition(const Field& f, bool isPrimaryKey)
     case T::YesNo:
         return n + QStringLiteral(" INTEGER CHECK (%1 IN (-1, 0))").arg(n);
     case T::Text:
-        return n + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) BETWEEN %2 AND %3)")
-                       .arg(n)
-                       .arg(f.emptyAllowed ? 0 : 1)
-                       .arg(f.size);
+        return n
+            + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) BETWEEN %2 AND %3)")
+                  .arg(n)
+                  .arg(f.emptyAllowed ? 0 : 1)
+                  .arg(f.size);
     case T::Memo:
         return n + QStringLiteral(" TEXT COLLATE NOCASE");
     }

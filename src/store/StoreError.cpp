@@ -22,8 +22,7 @@ StoreError::StoreError(Kind kind, QString doing, QString engineText, int code)
     , m_doing(std::move(doing))
     , m_engineText(std::move(engineText))
     , m_code(code)
-{
-}
+{ }
 
 StoreError StoreError::fromSql(const QSqlError& error, const QString& doing)
 {

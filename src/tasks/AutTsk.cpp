@@ -4,11 +4,11 @@
 #include "common/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
+#include "shell/ScreenLook.h"
 #include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/AutTskU.h"
-#include "shell/ScreenLook.h"
 #include "tasks/TaskTableModel.h"
 
 #include <QHBoxLayout>

@@ -8,8 +8,7 @@
 DateBox::DateBox(const Clock& clock, QWidget* parent)
     : QLineEdit(parent)
     , m_clock(clock)
-{
-}
+{ }
 
 void DateBox::keyPressEvent(QKeyEvent* event)
 {

@@ -154,7 +154,7 @@ std::optional<ExpenseFields> ExpenseFieldsForm::begin(
     const auto stored = readExpense(db, logKey, type);
     if (!stored) {
         throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the transaction"),
-                         QStringLiteral("the transaction is no longer in the database"));
+            QStringLiteral("the transaction is no longer in the database"));
     }
     show(*stored);
     return stored;

@@ -38,8 +38,8 @@ public:
     // a key taken for it (`logKey` receives it) or shows the stored one of key `logKey`.
     // Returns what was shown of a stored transaction. Throws StoreError, also when the
     // transaction is no longer there.
-    std::optional<ExpenseFields> begin(const Database& db, bool adding, qint32& logKey,
-                                       const QString& type, const QDate& today);
+    std::optional<ExpenseFields> begin(
+        const Database& db, bool adding, qint32& logKey, const QString& type, const QDate& today);
 
     QComboBox* automobile = nullptr;
     DateBox* date = nullptr;

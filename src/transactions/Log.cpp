@@ -35,7 +35,6 @@ const QString kGas = QStringLiteral("Gas");
 const QString kMnt = QStringLiteral("Mnt");
 const QString kOth = QStringLiteral("Oth");
 
-
 QAction* addItem(
     QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut = {})
 {
@@ -182,7 +181,7 @@ void Log::buildMenus()
     QMenu* automobile = addMenu(tr("&Automobile"));
     automobile->setObjectName(QStringLiteral("mnuAutomobile"));
     connect(addItem(automobile, "mnuAutAdd", tr("&Add"), QKeySequence(Qt::CTRL | Qt::Key_A)),
-            &QAction::triggered, this, [this] { AddAutomobile(workspace()); });
+        &QAction::triggered, this, [this] { AddAutomobile(workspace()); });
     connect(addItem(automobile, "mnuAutModify", tr("&Modify")), &QAction::triggered, this,
         [this] { chooseAutomobile(2); });
     connect(addItem(automobile, "mnuAutDelete", tr("&Delete")), &QAction::triggered, this,
@@ -275,9 +274,8 @@ void Log::requery()
     } catch (const StoreError& e) {
         showStoreError(e);
     }
-    m_model->setList(std::move(list), [this, filter = ctx().LogFilterAutKey] {
-        return readWholeList(filter);
-    });
+    m_model->setList(
+        std::move(list), [this, filter = ctx().LogFilterAutKey] { return readWholeList(filter); });
     int row = oldRow >= 0 ? m_model->rowOf(oldKey) : 0;
     if (row < 0 && oldRow >= 0 && m_model->canFetchMore({})) {
         // The row that was selected lies further down.

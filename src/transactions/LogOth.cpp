@@ -5,10 +5,10 @@
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
+#include "shell/ScreenLook.h"
 #include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
-#include "shell/ScreenLook.h"
 #include "transactions/OdometerOffer.h"
 #include "transactions/OtherExpense.h"
 

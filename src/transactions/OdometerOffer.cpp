@@ -6,10 +6,13 @@
 
 QString odometerQuestion(qint32 odometer, qint32 current)
 {
-    return QStringLiteral("You have recorded a mileage (") + formatPattern(odometer, QStringLiteral("#,##0"))
+    return QStringLiteral("You have recorded a mileage (")
+        + formatPattern(odometer, QStringLiteral("#,##0"))
         + QStringLiteral(") that is below what is currently ") + QStringLiteral("recorded (")
-        + formatPattern(current, QStringLiteral("#,##0")) + QStringLiteral(") as the current mileage.  Should the ")
-        + QStringLiteral("automobile's current mileage be updated ") + QStringLiteral("to this transactions mileage?");
+        + formatPattern(current, QStringLiteral("#,##0"))
+        + QStringLiteral(") as the current mileage.  Should the ")
+        + QStringLiteral("automobile's current mileage be updated ")
+        + QStringLiteral("to this transactions mileage?");
 }
 
 bool decideOdometerUpdate(const Database& db, Prompts& prompts, qint32 autKey, qint32 odometer)
@@ -21,12 +24,12 @@ bool decideOdometerUpdate(const Database& db, Prompts& prompts, qint32 autKey, q
     q.finish();
     if (odometer >= current)
         return true;
-    return prompts.askYesNo(odometerQuestion(odometer, current), Prompts::Icon::Information,
-                            Prompts::Answer::No);
+    return prompts.askYesNo(
+        odometerQuestion(odometer, current), Prompts::Icon::Information, Prompts::Answer::No);
 }
 
 void applyOdometerUpdate(const Database& db, qint32 autKey, qint32 odometer, const QDate& date)
 {
     db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
-            {odometer, dbDate(date), autKey});
+        {odometer, dbDate(date), autKey});
 }

@@ -240,7 +240,8 @@ struct ReadList {
 };
 
 // Reads at most `atMost` of the statement's rows.
-void readRows(sqlite3* handle, sqlite3_stmt* stmt, const QString& doing, ReadList& list, size_t atMost)
+void readRows(
+    sqlite3* handle, sqlite3_stmt* stmt, const QString& doing, ReadList& list, size_t atMost)
 {
     RowsAsRead& read = list.rows;
     std::vector<QByteArray>& nameBytes = list.nameBytes;
@@ -320,7 +321,8 @@ TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey,
 
     // The engine walks the date index newest first and sorts only within a day, so it
     // stops after the first few days; the order is the one inListOrder gives the whole list.
-    const QByteArray sql = QByteArray(kListColumns) + (filterAutKey == 0 ? kAllActive : kOneAutomobile)
+    const QByteArray sql = QByteArray(kListColumns)
+        + (filterAutKey == 0 ? kAllActive : kOneAutomobile)
         + " ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
     ReadList read;
     {

@@ -65,7 +65,8 @@ public:
 
 private:
     friend TransactionList loadTransactionList(const Database& db, qint32 filterAutKey);
-    friend TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey, int rows);
+    friend TransactionList loadTransactionListHead(
+        const Database& db, qint32 filterAutKey, int rows);
 
     std::unique_ptr<TransactionRow[]> m_rows;
     size_t m_size = 0;

@@ -20,7 +20,7 @@ Run cli(const QStringList& arguments)
     process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
     process.waitForFinished(60000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace
@@ -37,9 +37,13 @@ private slots:
         QCOMPARE(cli({QStringLiteral("create"), file}).exitCode, 0);
         {
             Database db = Database::open(file);
-            QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")).toInt(), 14);
-            QCOMPARE(db.scalar(QStringLiteral("SELECT OptKey || '/' || OptDBVers FROM Opt")).toString(),
-                     QStringLiteral("9999/2.0"));
+            QCOMPARE(
+                db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"))
+                    .toInt(),
+                14);
+            QCOMPARE(
+                db.scalar(QStringLiteral("SELECT OptKey || '/' || OptDBVers FROM Opt")).toString(),
+                QStringLiteral("9999/2.0"));
         }
         const QByteArray before = fileBytes(file);
         const Run again = cli({QStringLiteral("create"), file});
@@ -79,11 +83,20 @@ private slots:
         env.ctx->CurrentDbPath = file;
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
         Database db = Database::open(file);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Aut WHERE AutProc = -1")).toInt(), 2);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogType = 'Pur'")).toInt(), 2);
-        QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogType = 'Gas' AND LogMPG > 0")).toInt() > 100);
-        QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM AutCat WHERE CatLstDate IS NOT NULL")).toInt() > 0);
-        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM Aut WHERE AutProc = -1")).toInt(), 2);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogType = 'Pur'")).toInt(), 2);
+        QVERIFY(db.scalar(QStringLiteral(
+                              "SELECT count(*) FROM Log WHERE LogType = 'Gas' AND LogMPG > 0"))
+                    .toInt()
+            > 100);
+        QVERIFY(
+            db.scalar(QStringLiteral("SELECT count(*) FROM AutCat WHERE CatLstDate IS NOT NULL"))
+                .toInt()
+            > 0);
+        QCOMPARE(
+            db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
     void usageErrors_data()

@@ -74,13 +74,14 @@ private slots:
         QMenuBar* bar = window.menuBar();
         QCOMPARE(menuTitles(bar), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&File")),
-                 QStringList({"&New", "&Open", "&Close [off]", "-", "O&ptions", "-", "E&xit"}));
+            QStringList({"&New", "&Open", "&Close [off]", "-", "O&ptions", "-", "E&xit"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Shopping")),
-                 QStringList({"L&oan Calculator [off]", "L&ease Calculator [off]"}));
-        QCOMPARE(itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance [off]"}));
+            QStringList({"L&oan Calculator [off]", "L&ease Calculator [off]"}));
+        QCOMPARE(
+            itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance [off]"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Help")),
-                 QStringList({"&Contents (F1)", "&Search for Help on ...", "-",
-                              "&About Drivetally v2.1 ..."}));
+            QStringList(
+                {"&Contents (F1)", "&Search for Help on ...", "-", "&About Drivetally v2.1 ..."}));
         QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1"));
     }
 
@@ -93,7 +94,8 @@ private slots:
         window.openScreen(screen, Workspace::Size::Maximized);
         QCOMPARE(menuTitles(window.menuBar()), QStringList({"&Own"}));
         screen->closeScreen();
-        QTRY_COMPARE(menuTitles(window.menuBar()), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
+        QTRY_COMPARE(
+            menuTitles(window.menuBar()), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
@@ -122,7 +124,8 @@ private slots:
             QCOMPARE(env.prompts.messages(), QStringList());
         }
         const auto value = [&](const char* section, const char* key) {
-            return env.settings->value(QLatin1String(section), QLatin1String(key), QStringLiteral("unset"));
+            return env.settings->value(
+                QLatin1String(section), QLatin1String(key), QStringLiteral("unset"));
         };
         QCOMPARE(value("MntChk", "MileChk"), QStringLiteral("0"));
         QCOMPARE(value("MntChk", "PadDays"), QString());
@@ -131,7 +134,8 @@ private slots:
         QCOMPARE(value("Options", "MPGCoef"), QStringLiteral("10"));
 
         // The next start neither writes them again nor opens help.
-        env.settings->setValue(QStringLiteral("Options"), QStringLiteral("MPGCoef"), QStringLiteral("15"));
+        env.settings->setValue(
+            QStringLiteral("Options"), QStringLiteral("MPGCoef"), QStringLiteral("15"));
         MainMenu again(*env.ctx);
         again.startUp(withHelp());
         QVERIFY(!again.helpViewer());
@@ -166,7 +170,9 @@ private slots:
 
         // Closing the main window ends the usage period but keeps the file for the next start.
         window.close();
-        QVERIFY(!Database::open(file).scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse")).isNull());
+        QVERIFY(!Database::open(file)
+                     .scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse"))
+                     .isNull());
         QCOMPARE(env.settings->lastDbOpen(), file);
     }
 
@@ -181,7 +187,7 @@ private slots:
             MainMenu window(*env.ctx);
             window.startUp(withHelp());
             QCOMPARE(env.prompts.messages(),
-                     QStringList({"The database " + gone + " could not be opened successfully"}));
+                QStringList({"The database " + gone + " could not be opened successfully"}));
             QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1"));
             QVERIFY(!window.findChild<QAction*>(QStringLiteral("mnuFileClose"))->isEnabled());
             QCOMPARE(env.settings->lastDbOpen(), gone);
@@ -236,7 +242,9 @@ private slots:
         env.prompts.queueYes(); // the starter tasks
         AddAutomobile(window);
         QTRY_VERIFY(window.findScreen(QStringLiteral("Aut")));
-        QTRY_VERIFY(Database::open(file).scalar(QStringLiteral("SELECT count(*) FROM AutCat")).toInt() == 88);
+        QTRY_VERIFY(
+            Database::open(file).scalar(QStringLiteral("SELECT count(*) FROM AutCat")).toInt()
+            == 88);
 
         if (how == QLatin1String("close")) {
             window.closeDatabase();
@@ -248,10 +256,12 @@ private slots:
         }
         QVERIFY(!window.findScreen(QStringLiteral("Aut")));
         const Database db = Database::open(file);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM AutCat) + (SELECT count(*) FROM AutIns) "
-                                          "+ (SELECT count(*) FROM AutRec) + (SELECT count(*) FROM Log)"))
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            db.scalar(QStringLiteral(
+                          "SELECT (SELECT count(*) FROM AutCat) + (SELECT count(*) FROM AutIns) "
+                          "+ (SELECT count(*) FROM AutRec) + (SELECT count(*) FROM Log)"))
+                .toInt(),
+            0);
     }
 
     void exitEndsAtOnceWithoutClosingTheDatabase()
@@ -262,7 +272,9 @@ private slots:
         QSignalSpy exit(&window, &MainMenu::exitRequested);
         window.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
         QCOMPARE(exit.size(), 1);
-        QVERIFY(Database::open(file).scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse")).isNull());
+        QVERIFY(Database::open(file)
+                    .scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse"))
+                    .isNull());
     }
 
     void windowSizeAndPlace()

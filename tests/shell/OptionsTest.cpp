@@ -40,7 +40,8 @@ private:
 
     static QString option(TestEnv& env, const char* key)
     {
-        return env.settings->value(QStringLiteral("Options"), QLatin1String(key), QStringLiteral("unset"));
+        return env.settings->value(
+            QStringLiteral("Options"), QLatin1String(key), QStringLiteral("unset"));
     }
 
 private slots:
@@ -74,11 +75,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("12.5") << "12.5" << "12";
-        QTest::newRow("13.5") << "13.5" << "14";
-        QTest::newRow("-5") << "-5" << "-5";
-        QTest::newRow("blanks around") << " 15 " << "15";
-        QTest::newRow("2147483647") << "2147483647" << "2147483647";
+        QTest::newRow("12.5") << "12.5"
+                              << "12";
+        QTest::newRow("13.5") << "13.5"
+                              << "14";
+        QTest::newRow("-5") << "-5"
+                            << "-5";
+        QTest::newRow("blanks around") << " 15 "
+                                       << "15";
+        QTest::newRow("2147483647") << "2147483647"
+                                    << "2147483647";
     }
 
     void saveRoundsHalfToEven()
@@ -100,10 +106,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << "" << "MPG Variance % must at least be filled with a numeric";
-        QTest::newRow("blanks only") << "   " << "MPG Variance % must be a valid number";
-        QTest::newRow("letters") << "ten" << "MPG Variance % must be a valid number";
-        QTest::newRow("too large for the setting") << "3000000000" << "MPG Variance % must be a valid number";
+        QTest::newRow("empty") << ""
+                               << "MPG Variance % must at least be filled with a numeric";
+        QTest::newRow("blanks only") << "   "
+                                     << "MPG Variance % must be a valid number";
+        QTest::newRow("letters") << "ten"
+                                 << "MPG Variance % must be a valid number";
+        QTest::newRow("too large for the setting") << "3000000000"
+                                                   << "MPG Variance % must be a valid number";
     }
 
     void saveRefusesWhatIsNoNumber()
@@ -125,7 +135,8 @@ private slots:
     void cancelWritesNothing()
     {
         TestEnv env;
-        env.settings->setValue(QStringLiteral("Options"), QStringLiteral("MPGCoef"), QStringLiteral("7"));
+        env.settings->setValue(
+            QStringLiteral("Options"), QStringLiteral("MPGCoef"), QStringLiteral("7"));
         Screen s(env);
         QCOMPARE(s.variance->text(), QStringLiteral("7"));
         s.mpg->click();

@@ -9,20 +9,21 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 namespace {
 
 const QString kReminder = QStringLiteral(
     "It has been longer than 30 days since this database has had database maintenance performed on "
-    "it.  By performing database maintenance, it will defragment the database to maximize the speed "
+    "it.  By performing database maintenance, it will defragment the database to maximize the "
+    "speed "
     "of data access.  I recommend doing it every 2 weeks to keep the program as fast as possible.");
-const QString kInvalidDrive = QStringLiteral(
-    "The drive or directory you typed in was not valid.  Please type in a valid drive and directory "
-    "structure.");
+const QString kInvalidDrive = QStringLiteral("The drive or directory you typed in was not valid.  "
+                                             "Please type in a valid drive and directory "
+                                             "structure.");
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -33,8 +34,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // Runs `work` in a child process (so that a resource limit or another user id stays there)
 // and returns its exit code.
-template <typename Work>
-int inChild(Work work)
+template <typename Work> int inChild(Work work)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT UseKey || ' ' || UseDateStr || ' ' || "
                                           "coalesce(UseDateEnd, 'open') FROM USysLogUse"))
                      .toString(),
-                 QStringLiteral("1 2026-12-15 12:00:00 open"));
+            QStringLiteral("1 2026-12-15 12:00:00 open"));
     }
 
     void creatingOverAnExistingFileIsRefused()
@@ -83,8 +83,8 @@ private slots:
         env.prompts.queueFile(file);
         QCOMPARE(CreateNewDatabase(*env.ctx), OpenOutcome::Cancelled);
         QCOMPARE(env.prompts.messages(),
-                 QStringList({"New Database already exists.  The database creation process cannot "
-                              "replace that file."}));
+            QStringList({"New Database already exists.  The database creation process cannot "
+                         "replace that file."}));
         QCOMPARE(env.prompts.shown().last().icon, Prompts::Icon::None);
         QCOMPARE(fileBytes(file), QByteArray("my precious data"));
         QVERIFY(env.ctx->CurrentDbPath.isEmpty());
@@ -120,7 +120,7 @@ private slots:
         const QString file = env.path(QStringLiteral("full.mdb"));
         const int code = inChild([&] {
             signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{16384, 16384};
+            rlimit limit {16384, 16384};
             setrlimit(RLIMIT_FSIZE, &limit);
             env.prompts.queueFile(file);
             const OpenOutcome outcome = CreateNewDatabase(*env.ctx);
@@ -161,10 +161,12 @@ private slots:
             QVERIFY(QDir(env.path(QStringLiteral("good"))).removeRecursively());
         } else if (kind == QLatin1String("foreign")) {
             {
-                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+                QSqlDatabase other = QSqlDatabase::addDatabase(
+                    QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
                 other.setDatabaseName(file);
                 QVERIFY(other.open());
-                QSqlQuery(other).exec(QStringLiteral("CREATE TABLE Opt (OptKey INTEGER, OptDBVers REAL)"));
+                QSqlQuery(other).exec(
+                    QStringLiteral("CREATE TABLE Opt (OptKey INTEGER, OptDBVers REAL)"));
                 QSqlQuery(other).exec(QStringLiteral("INSERT INTO Opt VALUES (9999, 2)"));
                 other.close();
             }
@@ -179,7 +181,7 @@ private slots:
         QCOMPARE(OpenExistingDatabase(*env.ctx), OpenOutcome::Failed);
 
         QCOMPARE(env.prompts.messages(),
-                 QStringList({"The database " + file + " could not be opened successfully"}));
+            QStringList({"The database " + file + " could not be opened successfully"}));
         QCOMPARE(env.prompts.shown().last().icon, Prompts::Icon::Information);
         QVERIFY(env.ctx->CurrentDbPath.isEmpty());
         QCOMPARE(fileBytes(file), before);
@@ -196,7 +198,8 @@ private slots:
         Database::open(file).exec(QStringLiteral("DROP TABLE RptMnt"));
         env.ctx->CurrentDbPath = file;
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Failed);
-        QCOMPARE(env.prompts.lastMessage(), "The database " + file + " could not be opened successfully");
+        QCOMPARE(env.prompts.lastMessage(),
+            "The database " + file + " could not be opened successfully");
     }
 
     // A file made before the program's own indexes existed gets them when it is opened.
@@ -212,11 +215,12 @@ private slots:
         }
         env.ctx->CurrentDbPath = file;
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
-        QCOMPARE(Database::open(file)
-                     .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                            "AND name IN ('LogDate', 'LogAutDate')"))
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            Database::open(file)
+                .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                       "AND name IN ('LogDate', 'LogAutDate')"))
+                .toInt(),
+            2);
     }
 
     void versionRecordMissing()
@@ -229,7 +233,7 @@ private slots:
         env.ctx->CurrentDbPath = file;
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Failed);
         QCOMPARE(env.prompts.messages(),
-                 QStringList({"Database check error.  Database version record not found."}));
+            QStringList({"Database check error.  Database version record not found."}));
         QVERIFY(env.ctx->CurrentDbPath.isEmpty());
         QCOMPARE(fileBytes(file), before);
     }
@@ -238,17 +242,19 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        const QString start = QStringLiteral(
-            "The version of the database does not match this program version (Program version - 2.0, "
-            "Database version - ");
-        QTest::newRow("with an extension")
-            << "cars.MDB"
-            << start + "1.1).  Converting databases of older versions is not available yet, so the database %1 was "
-                       "not opened and has been left as it was.";
-        QTest::newRow("without an extension")
-            << "cars"
-            << start + " 1.1).  An error has occured trying to verify the database name, please Email me this path "
-                       "(%1) so that I can tell you what is wrong with the name.";
+        const QString start = QStringLiteral("The version of the database does not match this "
+                                             "program version (Program version - 2.0, "
+                                             "Database version - ");
+        QTest::newRow("with an extension") << "cars.MDB"
+                                           << start
+                + "1.1).  Converting databases of older versions is not available yet, so the "
+                  "database %1 was "
+                  "not opened and has been left as it was.";
+        QTest::newRow("without an extension") << "cars"
+                                              << start
+                + " 1.1).  An error has occured trying to verify the database name, please Email "
+                  "me this path "
+                  "(%1) so that I can tell you what is wrong with the name.";
     }
 
     void olderVersionIsNotOpenedAndLeftAlone()
@@ -289,7 +295,8 @@ private slots:
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
         QCOMPARE(env.prompts.messages(), reminded ? QStringList({kReminder}) : QStringList());
         Database db = Database::open(file);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM USysLogCmp")).toInt(), reminded ? 2 : 1);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT count(*) FROM USysLogCmp")).toInt(), reminded ? 2 : 1);
 
         // The new row restarts the count: the next open says nothing.
         CloseDatabase(*env.ctx);
@@ -316,12 +323,15 @@ private slots:
         QVERIFY(env.ctx->CurrentDbPath.isEmpty());
         QVERIFY(env.settings->lastDbOpen().isEmpty());
         Database db = Database::open(file);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse WHERE UseKey = 1")).toString(),
-                 QStringLiteral("2026-12-15 17:30:00"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM RptChk) + (SELECT count(*) FROM "
-                                          "RptMnt) + (SELECT count(*) FROM RptLn1) + (SELECT count(*) FROM RptLn2)"))
+        QCOMPARE(db.scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse WHERE UseKey = 1"))
+                     .toString(),
+            QStringLiteral("2026-12-15 17:30:00"));
+        QCOMPARE(db
+                     .scalar(QStringLiteral(
+                         "SELECT (SELECT count(*) FROM RptChk) + (SELECT count(*) FROM "
+                         "RptMnt) + (SELECT count(*) FROM RptLn1) + (SELECT count(*) FROM RptLn2)"))
                      .toInt(),
-                 0);
+            0);
     }
 
     void openingAnotherEndsTheFirstUsagePeriod()
@@ -329,14 +339,18 @@ private slots:
         TestEnv env;
         const QString first = env.createOpenDatabase(QStringLiteral("first.mdb"));
         const QString second = env.createOpenDatabase(QStringLiteral("second.mdb"));
-        QVERIFY(!Database::open(first).scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse")).isNull());
+        QVERIFY(!Database::open(first)
+                     .scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse"))
+                     .isNull());
 
         // Opening the first again starts its second usage period.
         env.prompts.queueFile(first);
         QCOMPARE(OpenExistingDatabase(*env.ctx), OpenOutcome::Opened);
         QCOMPARE(env.ctx->CurrentUseKey, 2);
         QCOMPARE(env.settings->lastDbOpen(), first);
-        QVERIFY(!Database::open(second).scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse")).isNull());
+        QVERIFY(!Database::open(second)
+                     .scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse"))
+                     .isNull());
         QVERIFY(Database::open(first)
                     .scalar(QStringLiteral("SELECT UseDateEnd FROM USysLogUse WHERE UseKey = 2"))
                     .isNull());
@@ -362,9 +376,11 @@ private slots:
         const QString file = folder + QStringLiteral("/cars.mdb");
         createDatabaseFile(file, env.clock.now());
         QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile::setPermissions(env.dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                  | QFile::ReadOther | QFile::ExeOther);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(env.dir.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                | QFile::ExeOther);
+        QFile::setPermissions(
+            folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
         const QByteArray before = fileBytes(file);
 
         const int code = inChild([&] {
@@ -386,11 +402,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("none open") << "" << "Drivetally v2.1";
-        QTest::newRow("name with blanks") << "/home/ann/Autos/Family Cars.MDB" << "Drivetally v2.1 - Family Cars";
-        QTest::newRow("first dot ends the name") << "/home/ann/Autos/my.cars.mdb" << "Drivetally v2.1 - my";
-        QTest::newRow("no extension") << "/data/cars" << "Drivetally v2.1 - cars";
-        QTest::newRow("no folder") << "cars.mdb" << "Drivetally v2.1";
+        QTest::newRow("none open") << ""
+                                   << "Drivetally v2.1";
+        QTest::newRow("name with blanks") << "/home/ann/Autos/Family Cars.MDB"
+                                          << "Drivetally v2.1 - Family Cars";
+        QTest::newRow("first dot ends the name") << "/home/ann/Autos/my.cars.mdb"
+                                                 << "Drivetally v2.1 - my";
+        QTest::newRow("no extension") << "/data/cars"
+                                      << "Drivetally v2.1 - cars";
+        QTest::newRow("no folder") << "cars.mdb"
+                                   << "Drivetally v2.1";
     }
 
     void caption()
@@ -404,12 +425,18 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("base");
-        QTest::newRow(".MDB") << "/data/cars.MDB" << "/data/cars";
-        QTest::newRow(".mdb counts as .MDB") << "/data/cars.mdb" << "/data/cars";
-        QTest::newRow("other extension") << "/data/cars.dat" << "/data/cars";
-        QTest::newRow("last extension only") << "/data/cars.old.dat" << "/data/cars.old";
-        QTest::newRow("no extension") << "/data/cars" << "";
-        QTest::newRow("a dot in a folder does not count") << "/my.data/cars" << "";
+        QTest::newRow(".MDB") << "/data/cars.MDB"
+                              << "/data/cars";
+        QTest::newRow(".mdb counts as .MDB") << "/data/cars.mdb"
+                                             << "/data/cars";
+        QTest::newRow("other extension") << "/data/cars.dat"
+                                         << "/data/cars";
+        QTest::newRow("last extension only") << "/data/cars.old.dat"
+                                             << "/data/cars.old";
+        QTest::newRow("no extension") << "/data/cars"
+                                      << "";
+        QTest::newRow("a dot in a folder does not count") << "/my.data/cars"
+                                                          << "";
     }
 
     void keptFileBase()

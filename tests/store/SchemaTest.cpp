@@ -37,8 +37,9 @@ private slots:
         QStringList expectedTables;
         for (const schema::Table& t : schema::tables()) {
             expectedTables << QLatin1String(t.name);
-            QSqlQuery info = d.query(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"),
-                                     {QLatin1String(t.name)});
+            QSqlQuery info
+                = d.query(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"),
+                    {QLatin1String(t.name)});
             QStringList names;
             while (info.next())
                 names << info.value(0).toString();
@@ -61,23 +62,25 @@ private slots:
                                                "pragma_table_info('LogCat')"));
         QVERIFY(log.next());
         QCOMPARE(log.value(0).toString(),
-                 QStringLiteral("CatKey:INTEGER CatUse:INTEGER CatAut:INTEGER CatLog:INTEGER CatCat:INTEGER"));
+            QStringLiteral(
+                "CatKey:INTEGER CatUse:INTEGER CatAut:INTEGER CatLog:INTEGER CatCat:INTEGER"));
     }
 
     void namedIndexes()
     {
         Database d = db();
-        QSqlQuery q = d.query(QStringLiteral(
-            "SELECT name || ' on ' || tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+        QSqlQuery q = d.query(QStringLiteral("SELECT name || ' on ' || tbl_name FROM sqlite_master "
+                                             "WHERE type = 'index' ORDER BY name"));
         QStringList indexes;
         while (q.next())
             indexes << q.value(0).toString();
         QCOMPARE(indexes,
-                 QStringList({"CatAut on AutCat", "CatLog on LogCat", "LogAut on Log",
-                              "LogAutDate on Log", "LogDate on Log", "RptChkAut on RptChk",
-                              "RptLn2Ln1 on RptLn2", "RptMntAut on RptMnt"}));
+            QStringList({"CatAut on AutCat", "CatLog on LogCat", "LogAut on Log",
+                "LogAutDate on Log", "LogDate on Log", "RptChkAut on RptChk", "RptLn2Ln1 on RptLn2",
+                "RptMntAut on RptMnt"}));
         // Each primary index is its table's own key.
-        const QVariant pk = d.scalar(QStringLiteral("SELECT name FROM pragma_table_info('Opt') WHERE pk = 1"));
+        const QVariant pk
+            = d.scalar(QStringLiteral("SELECT name FROM pragma_table_info('Opt') WHERE pk = 1"));
         QCOMPARE(pk.toString(), QStringLiteral("OptKey"));
     }
 
@@ -95,15 +98,18 @@ private slots:
 
         QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM Mth")).toInt(), 12);
         QCOMPARE(d.scalar(QStringLiteral("SELECT MthDesc FROM Mth WHERE MthKey = 9")).toString(),
-                 QStringLiteral("September"));
+            QStringLiteral("September"));
         QCOMPARE(d.scalar(QStringLiteral("SELECT group_concat(MthKey) FROM Mth")).toString(),
-                 QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
-        QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) || '/' || CmpYes || '/' || CmpDate FROM USysLogCmp"))
+            QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+        QCOMPARE(d.scalar(QStringLiteral(
+                              "SELECT count(*) || '/' || CmpYes || '/' || CmpDate FROM USysLogCmp"))
                      .toString(),
-                 QStringLiteral("1/0/2026-12-15 12:00:00"));
-        QCOMPARE(d.scalar(QStringLiteral("PRAGMA application_id")).toInt(), Database::kApplicationId);
+            QStringLiteral("1/0/2026-12-15 12:00:00"));
+        QCOMPARE(
+            d.scalar(QStringLiteral("PRAGMA application_id")).toInt(), Database::kApplicationId);
         QCOMPARE(d.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
-        QCOMPARE(d.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        QCOMPARE(
+            d.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
     }
 
     void engineRefuses_data()
@@ -112,25 +118,33 @@ private slots:
         QTest::addColumn<QVariantList>("binds");
         const QString log = QStringLiteral("INSERT INTO Log (LogKey, LogType) VALUES (?, ?)");
         const QString aut = QStringLiteral("INSERT INTO Aut (AutKey, AutNam) VALUES (?, ?)");
-        QTest::newRow("empty LogType") << log << QVariantList{1, QStringLiteral("")};
-        QTest::newRow("LogType of 4") << log << QVariantList{2, QStringLiteral("Gass")};
-        QTest::newRow("AutNam of 31") << aut << QVariantList{3, QString(31, QLatin1Char('x'))};
-        QTest::newRow("empty CatChk") << QStringLiteral("INSERT INTO AutCat (CatKey, CatTyp, CatChk) VALUES (?, ?, ?)")
-                                      << QVariantList{4, QStringLiteral("M"), QStringLiteral("")};
-        QTest::newRow("empty RecOct") << QStringLiteral("INSERT INTO AutRec (RecKey, RecOct) VALUES (?, ?)")
-                                      << QVariantList{5, QStringLiteral("")};
-        QTest::newRow("text in a Long") << QStringLiteral("INSERT INTO Log (LogKey, LogOdo) VALUES (?, ?)")
-                                        << QVariantList{6, QStringLiteral("many")};
-        QTest::newRow("Integer overflow") << QStringLiteral("INSERT INTO AutCat (CatKey, CatAut) VALUES (?, ?)")
-                                          << QVariantList{7, 32768};
-        QTest::newRow("Long overflow") << QStringLiteral("INSERT INTO Log (LogKey, LogOdo) VALUES (?, ?)")
-                                       << QVariantList{8, Q_INT64_C(2147483648)};
-        QTest::newRow("Yes/No of 1") << QStringLiteral("INSERT INTO Aut (AutKey, AutProc) VALUES (?, ?)")
-                                     << QVariantList{9, 1};
-        QTest::newRow("date not ISO") << QStringLiteral("INSERT INTO Log (LogKey, LogDate) VALUES (?, ?)")
-                                      << QVariantList{10, QStringLiteral("12/15/2026")};
-        QTest::newRow("RptMntLoc of 41") << QStringLiteral("INSERT INTO RptMnt (RptMntKey, RptMntLoc) VALUES (?, ?)")
-                                         << QVariantList{11, QString(41, QLatin1Char('s'))};
+        QTest::newRow("empty LogType") << log << QVariantList {1, QStringLiteral("")};
+        QTest::newRow("LogType of 4") << log << QVariantList {2, QStringLiteral("Gass")};
+        QTest::newRow("AutNam of 31") << aut << QVariantList {3, QString(31, QLatin1Char('x'))};
+        QTest::newRow("empty CatChk")
+            << QStringLiteral("INSERT INTO AutCat (CatKey, CatTyp, CatChk) VALUES (?, ?, ?)")
+            << QVariantList {4, QStringLiteral("M"), QStringLiteral("")};
+        QTest::newRow("empty RecOct")
+            << QStringLiteral("INSERT INTO AutRec (RecKey, RecOct) VALUES (?, ?)")
+            << QVariantList {5, QStringLiteral("")};
+        QTest::newRow("text in a Long")
+            << QStringLiteral("INSERT INTO Log (LogKey, LogOdo) VALUES (?, ?)")
+            << QVariantList {6, QStringLiteral("many")};
+        QTest::newRow("Integer overflow")
+            << QStringLiteral("INSERT INTO AutCat (CatKey, CatAut) VALUES (?, ?)")
+            << QVariantList {7, 32768};
+        QTest::newRow("Long overflow")
+            << QStringLiteral("INSERT INTO Log (LogKey, LogOdo) VALUES (?, ?)")
+            << QVariantList {8, Q_INT64_C(2147483648)};
+        QTest::newRow("Yes/No of 1")
+            << QStringLiteral("INSERT INTO Aut (AutKey, AutProc) VALUES (?, ?)")
+            << QVariantList {9, 1};
+        QTest::newRow("date not ISO")
+            << QStringLiteral("INSERT INTO Log (LogKey, LogDate) VALUES (?, ?)")
+            << QVariantList {10, QStringLiteral("12/15/2026")};
+        QTest::newRow("RptMntLoc of 41")
+            << QStringLiteral("INSERT INTO RptMnt (RptMntKey, RptMntLoc) VALUES (?, ?)")
+            << QVariantList {11, QString(41, QLatin1Char('s'))};
     }
 
     void engineRefuses()
@@ -146,12 +160,18 @@ private slots:
         Transaction t(d);
         // A 30-character name, null where no value is given, the empty string where allowed,
         // and texts compared without regard to case.
-        d.exec(QStringLiteral("INSERT INTO Aut (AutKey, AutNam, AutVinNbr, AutProc) VALUES (?, ?, ?, -1)"),
-               {100, QString(30, QLatin1Char('n')), QStringLiteral("")});
-        d.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, LogAut) VALUES (?, 'Mnt', 100)"), {100});
-        d.exec(QStringLiteral("INSERT INTO AutCat (CatKey, CatTyp, CatChk) VALUES (?, 'S', 'No ')"), {100});
-        QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogType = 'MNT'")).toInt(), 1);
-        QCOMPARE(d.scalar(QStringLiteral("SELECT length(CatChk) FROM AutCat WHERE CatKey = 100")).toInt(), 3);
+        d.exec(QStringLiteral(
+                   "INSERT INTO Aut (AutKey, AutNam, AutVinNbr, AutProc) VALUES (?, ?, ?, -1)"),
+            {100, QString(30, QLatin1Char('n')), QStringLiteral("")});
+        d.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, LogAut) VALUES (?, 'Mnt', 100)"),
+            {100});
+        d.exec(QStringLiteral("INSERT INTO AutCat (CatKey, CatTyp, CatChk) VALUES (?, 'S', 'No ')"),
+            {100});
+        QCOMPARE(
+            d.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogType = 'MNT'")).toInt(), 1);
+        QCOMPARE(d.scalar(QStringLiteral("SELECT length(CatChk) FROM AutCat WHERE CatKey = 100"))
+                     .toInt(),
+            3);
         QVERIFY(d.scalar(QStringLiteral("SELECT AutPurDate FROM Aut WHERE AutKey = 100")).isNull());
         // Left uncommitted: the guard rolls it back.
     }
@@ -166,11 +186,12 @@ private slots:
                 d.exec(QStringLiteral("INSERT INTO Aut (AutKey) VALUES (200)")); // duplicate key
                 t.commit();
                 QFAIL("the duplicate key was accepted");
-            } catch (const StoreError&) {
-            }
+            } catch (const StoreError&) { }
         }
         Database d = db();
-        QCOMPARE(d.scalar(QStringLiteral("SELECT count(*) FROM Aut WHERE AutKey IN (100, 200)")).toInt(), 0);
+        QCOMPARE(
+            d.scalar(QStringLiteral("SELECT count(*) FROM Aut WHERE AutKey IN (100, 200)")).toInt(),
+            0);
     }
 
     void keysCountUpFromOne()

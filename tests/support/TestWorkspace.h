@@ -23,8 +23,7 @@ public:
     QWidget* dialogParent() override { return m_area.get(); }
     void runCommand(Command command) override { commands.append(command); }
 
-    template <typename Screen>
-    Screen* find(const QString& objectName) const
+    template <typename Screen> Screen* find(const QString& objectName) const
     {
         return qobject_cast<Screen*>(findScreen(objectName));
     }

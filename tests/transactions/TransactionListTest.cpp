@@ -146,7 +146,8 @@ private slots:
         QVERIFY(!model.canFetchMore({}));
 
         // A whole list that cannot be read leaves what is shown, and asks no more.
-        model.setList(loadTransactionListHead(db, 0, 4), [] { return std::optional<TransactionList>(); });
+        model.setList(
+            loadTransactionListHead(db, 0, 4), [] { return std::optional<TransactionList>(); });
         model.fetchMore({});
         QCOMPARE(model.rowCount(), 4);
         QVERIFY(!model.canFetchMore({}));

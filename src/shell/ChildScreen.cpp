@@ -1,5 +1,7 @@
 #include "shell/ChildScreen.h"
 
+#include "common/AppContext.h"
+#include "common/Prompts.h"
 #include "common/SelectAllText.h"
 #include "shell/Workspace.h"
 
@@ -35,6 +37,16 @@ void ChildScreen::addHelpTopicMenu(int context)
     topic->setShortcut(QKeySequence(Qt::Key_F1));
     connect(topic, &QAction::triggered, this,
         [this, context] { m_workspace.showHelp(1, context, objectName()); });
+}
+
+bool ChildScreen::refuse(const Validation& failure)
+{
+    if (!failure)
+        return false;
+    ctx().prompts.inform(failure->message, Prompts::Icon::Information);
+    if (auto* field = findChild<QWidget*>(failure->field))
+        field->setFocus();
+    return true;
 }
 
 void ChildScreen::finishFields()

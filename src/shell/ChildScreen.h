@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Validation.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -36,6 +38,10 @@ protected:
     QMenu* addMenu(const QString& title);
     // "&Help" with "&Topic" (F1), opening `context` at this screen's section.
     void addHelpTopicMenu(int context);
+
+    // Shows the first failed check of a Save and puts the focus back on its field; true when
+    // there was one (and nothing may be written).
+    bool refuse(const Validation& failure);
 
     // Makes every entry field select its text on focus; call once the fields exist.
     void finishFields();

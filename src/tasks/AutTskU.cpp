@@ -135,12 +135,8 @@ void AutTskU::save()
     form.check = m_check->isChecked();
     form.months = m_months->text();
     form.miles = m_miles->text();
-    if (const Validation failure = validateTask(form, m_metric)) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (auto* field = findChild<QWidget*>(failure->field))
-            field->setFocus();
+    if (refuse(validateTask(form, m_metric)))
         return;
-    }
     try {
         Database db = Database::open(ctx().CurrentDbPath);
         saveTask(db, m_adding ? TaskSaveMode::Add : TaskSaveMode::Modify, m_taskKey, m_autKey,

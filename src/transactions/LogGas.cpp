@@ -242,12 +242,8 @@ void LogGas::save()
     calculate();
     const FillUpForm typed = form();
     const QDate today = ctx().clock.today();
-    if (const Validation failure = validateFillUp(typed, m_metric, today)) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (auto* field = findChild<QWidget*>(failure->field))
-            field->setFocus();
+    if (refuse(validateFillUp(typed, m_metric, today)))
         return;
-    }
     const FillUp fillUp = fillUpFromForm(typed, m_logKey, today);
 
     bool saved = false;

@@ -296,12 +296,8 @@ void LogMnt::save()
     static_cast<ExpenseFields&>(form) = m_fields->read();
     form.taskKeys = keysOf(m_select);
     const QDate today = ctx().clock.today();
-    if (const Validation failure = validateMaintenance(form, m_metric, today)) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (auto* field = findChild<QWidget*>(failure->field))
-            field->setFocus();
+    if (refuse(validateMaintenance(form, m_metric, today)))
         return;
-    }
     MaintenanceSaved saved;
     try {
         Database db = Database::open(ctx().CurrentDbPath);

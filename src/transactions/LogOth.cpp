@@ -76,12 +76,8 @@ void LogOth::save()
     OtherForm form;
     static_cast<ExpenseFields&>(form) = m_fields->read();
     const QDate today = ctx().clock.today();
-    if (const Validation failure = validateOther(form, m_metric, today)) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (auto* field = findChild<QWidget*>(failure->field))
-            field->setFocus();
+    if (refuse(validateOther(form, m_metric, today)))
         return;
-    }
     try {
         Database db = Database::open(ctx().CurrentDbPath);
         // The question comes before the save, so that no write waits on the user.

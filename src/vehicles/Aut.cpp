@@ -382,12 +382,8 @@ void Aut::save()
 {
     BusyCursor busy;
     const VehicleForm form = readForm();
-    if (const Validation failure = validateVehicle(form, m_metric, ctx().clock.today())) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (QLineEdit* edit = field(failure->field))
-            edit->setFocus();
+    if (refuse(validateVehicle(form, m_metric, ctx().clock.today())))
         return;
-    }
     try {
         Database db = Database::open(ctx().CurrentDbPath);
         saveVehicle(db, form,

@@ -267,12 +267,8 @@ void AutIns::save()
 {
     BusyCursor busy;
     const InsuranceForm form = readForm();
-    if (const Validation failure = validateInsurance(form)) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (QLineEdit* edit = m_fields.value(failure->field))
-            edit->setFocus();
+    if (refuse(validateInsurance(form)))
         return;
-    }
     try {
         Database db = Database::open(ctx().CurrentDbPath);
         saveInsurance(db, m_autKey, ctx().CurrentUseKey, form);

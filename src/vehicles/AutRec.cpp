@@ -118,12 +118,8 @@ void AutRec::save()
 {
     BusyCursor busy;
     const PartsForm form = readForm();
-    if (const Validation failure = validateParts(form)) {
-        ctx().prompts.inform(failure->message, Prompts::Icon::Information);
-        if (QLineEdit* edit = m_fields.value(failure->field))
-            edit->setFocus();
+    if (refuse(validateParts(form)))
         return;
-    }
     try {
         Database db = Database::open(ctx().CurrentDbPath);
         saveParts(db, m_autKey, ctx().CurrentUseKey, form);

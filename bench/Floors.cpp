@@ -131,6 +131,15 @@ qint64 takeKeys(sqlite3* db, const char* column, int count)
     return s.integer(0) - count + 1;
 }
 
+// The key an add screen takes when it opens, in a transaction of its own.
+qint64 reserveLogKey(Connection& db)
+{
+    db.exec("BEGIN IMMEDIATE");
+    const qint64 key = takeKeys(db, "OptLastLog", 1);
+    db.exec("COMMIT");
+    return key;
+}
+
 qint64 readOdometer(sqlite3* db, qint32 autKey)
 {
     Statement s(db, "SELECT AutOdo FROM Aut WHERE AutKey = ?");
@@ -189,9 +198,7 @@ void filterOneAndBack(const QString& path, qint32 autKey, int screenRows)
 void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 odometer)
 {
     Connection db(path);
-    db.exec("BEGIN IMMEDIATE");
-    const qint64 key = takeKeys(db, "OptLastLog", 1);
-    db.exec("COMMIT");
+    const qint64 key = reserveLogKey(db);
     const bool raise = odometer >= readOdometer(db, autKey);
 
     db.exec("BEGIN IMMEDIATE");
@@ -256,9 +263,7 @@ void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3
     const QDate& date, qint32 odometer)
 {
     Connection db(path);
-    db.exec("BEGIN IMMEDIATE");
-    const qint64 key = takeKeys(db, "OptLastLog", 1);
-    db.exec("COMMIT");
+    const qint64 key = reserveLogKey(db);
     const bool raise = odometer >= readOdometer(db, autKey);
 
     db.exec("BEGIN IMMEDIATE");

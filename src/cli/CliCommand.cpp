@@ -1,0 +1,83 @@
+#include "cli/CliCommand.h"
+
+#include <QCoreApplication>
+#include <QDate>
+
+QTextStream& cliOut()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& cliErr()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString cliUsage()
+{
+    QString text;
+    bool first = true;
+    for (const CliCommand& command : cliCommands()) {
+        const QString call = QStringLiteral("drivetally-cli %1 %2")
+                                 .arg(QLatin1String(command.name), QLatin1String(command.synopsis));
+        text += (first ? QStringLiteral("Usage: ") : QStringLiteral("       ")) + call
+            + QLatin1Char('\n') + QStringLiteral("           ") + QLatin1String(command.summary)
+            + QLatin1Char('\n');
+        first = false;
+    }
+    text += QStringLiteral("Each command takes --help.  Exit status: 0 done, 1 refused or failed, "
+                           "2 usage error.\n");
+    return text;
+}
+
+namespace {
+// Qt's help names the program by its path; ours names the subcommand the user typed.
+QString helpText(const QCommandLineParser& parser, const QString& command)
+{
+    QString text = parser.helpText();
+    const QString program = QCoreApplication::arguments().value(0);
+    if (!program.isEmpty() && text.contains(program))
+        text.replace(text.indexOf(program), program.size(), command);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    return text;
+}
+} // namespace
+
+std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringList& arguments,
+    int positional, const QString& description)
+{
+    parser.setApplicationDescription(description);
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Shows this help."));
+    parser.addOption(help);
+    if (!parser.parse(arguments)) {
+        cliErr() << "drivetally-cli: " << parser.errorText() << '\n'
+                 << helpText(parser, arguments.value(0));
+        return CliUsage;
+    }
+    if (parser.isSet(help)) {
+        cliOut() << helpText(parser, arguments.value(0));
+        return CliSuccess;
+    }
+    if (parser.positionalArguments().size() != positional) {
+        cliErr() << "drivetally-cli: wrong number of arguments.\n"
+                 << helpText(parser, arguments.value(0));
+        return CliUsage;
+    }
+    return std::nullopt;
+}
+
+std::optional<QDate> cliDateOption(const QCommandLineParser& parser, const QString& name)
+{
+    const QString text = parser.value(name);
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid() || text.size() != 10) {
+        cliErr() << "drivetally-cli: --" << name << " takes a date as YYYY-MM-DD, not \"" << text
+                 << "\".\n";
+        return std::nullopt;
+    }
+    return date;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+#include <vector>
+
+// One subcommand of drivetally-cli: its name, a line for the usage text, and the function that
+// runs it. Each subcommand lives in a file of its own and adds one row to cliCommands().
+struct CliCommand {
+    const char* name;
+    const char* synopsis; // the arguments, as the usage text shows them
+    const char* summary; // what it does, in a few words
+    // Runs the subcommand on its arguments: the first is "drivetally-cli NAME", as a parser
+    // expects the program's name.
+    int (*run)(const QStringList& arguments);
+};
+
+const std::vector<CliCommand>& cliCommands();
+
+// Exit statuses every subcommand keeps to.
+enum CliExit {
+    CliSuccess = 0,
+    CliFailure = 1, // refused or failed; the reason is on stderr and nothing was changed
+    CliUsage = 2, // the arguments were wrong
+    CliDue = 3, // `due`: something is due
+};
+
+QTextStream& cliOut();
+QTextStream& cliErr();
+
+// The usage text of every subcommand.
+QString cliUsage();
+
+// Parses a subcommand's arguments with `--help` added. Returns the exit status when the run
+// ends here: 0 after printing the help, 2 after printing what was wrong. `positional` is how
+// many positional arguments the subcommand takes, exactly.
+std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringList& arguments,
+    int positional, const QString& description);
+
+// Reads an ISO date option (YYYY-MM-DD); prints the complaint and returns no value when it is
+// not one.
+std::optional<class QDate> cliDateOption(const QCommandLineParser& parser, const QString& name);

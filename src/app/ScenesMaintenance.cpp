@@ -1,6 +1,6 @@
 #include "app/ScreenshotSession.h"
 
-#include "common/FormattedEdit.h"
+#include "ui/FormattedEdit.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "store/Database.h"

@@ -1,7 +1,7 @@
 // Drivetally: the running costs and upkeep of a household's automobiles.
 #include "common/AppContext.h"
 #include "common/Clock.h"
-#include "common/QtPrompts.h"
+#include "ui/QtPrompts.h"
 #include "common/Settings.h"
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"

@@ -1,6 +1,6 @@
 #include "shell/About.h"
 
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 
 #include <QDialog>

@@ -1,11 +1,11 @@
 #include "shell/MainMenu.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "shell/About.h"
-#include "shell/ChildScreen.h"
+#include "ui/ChildScreen.h"
 #include "shell/HelpFile.h"
 #include "shell/HelpViewer.h"
 #include "shell/Options.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Workspace.h"
+#include "ui/Workspace.h"
 
 #include <QMainWindow>
 #include <QPointer>

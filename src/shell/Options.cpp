@@ -1,12 +1,12 @@
 #include "shell/Options.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "shell/OptionsValues.h"
-#include "shell/ScreenLook.h"
-#include "shell/Workspace.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

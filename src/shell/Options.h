@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ChildScreen.h"
+#include "ui/ChildScreen.h"
 
 class QCheckBox;
 class QLineEdit;

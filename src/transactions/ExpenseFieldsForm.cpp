@@ -1,9 +1,9 @@
 #include "transactions/ExpenseFieldsForm.h"
 
 #include "common/Format.h"
-#include "common/FormattedEdit.h"
+#include "ui/FormattedEdit.h"
 #include "store/StoreError.h"
-#include "transactions/DateBox.h"
+#include "ui/DateBox.h"
 #include "vehicles/Automobiles.h"
 
 #include <QComboBox>

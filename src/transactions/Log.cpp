@@ -1,10 +1,10 @@
 #include "transactions/Log.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "shell/Workspace.h"
+#include "ui/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"

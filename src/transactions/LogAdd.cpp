@@ -1,6 +1,6 @@
 #include "transactions/LogAdd.h"
 
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "transactions/Log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ChildScreen.h"
+#include "ui/ChildScreen.h"
 #include "transactions/ExpenseFieldsForm.h"
 
 #include <memory>

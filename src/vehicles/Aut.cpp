@@ -1,18 +1,19 @@
 #include "vehicles/Aut.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
 #include "common/Clock.h"
-#include "common/FormattedEdit.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/AutTsk.h"
+#include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
+#include "ui/FormattedEdit.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 #include "vehicles/AutIns.h"
 #include "vehicles/AutRec.h"
-#include "vehicles/VehicleWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-using namespace vehicleui;
+using namespace ui;
 
 namespace {
 
@@ -280,7 +281,7 @@ void Aut::buildLayout()
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->setSpacing(10);
-    layout->addWidget(heading(tr("Automobile Information"), content));
+    layout->addWidget(makeHeading(tr("Automobile Information"), content));
     layout->addSpacing(6);
     layout->addLayout(nameLine);
     layout->addLayout(middle);

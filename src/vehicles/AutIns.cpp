@@ -1,14 +1,15 @@
 #include "vehicles/AutIns.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
-#include "common/FormattedEdit.h"
 #include "common/Prompts.h"
-#include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
+#include "ui/FormattedEdit.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 #include "vehicles/VehicleRecord.h"
-#include "vehicles/VehicleWidgets.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -18,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace vehicleui;
+using namespace ui;
 
 namespace {
 
@@ -200,7 +201,7 @@ void AutIns::buildLayout()
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->setSpacing(10);
-    layout->addWidget(heading(tr("Insurance Information"), content));
+    layout->addWidget(makeHeading(tr("Insurance Information"), content));
     layout->addSpacing(6);
     layout->addLayout(policyLine);
     layout->addLayout(addresses);

@@ -1,12 +1,13 @@
 #include "vehicles/AutRec.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
 #include "common/Prompts.h"
-#include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
-#include "vehicles/VehicleWidgets.h"
+#include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace vehicleui;
+using namespace ui;
 
 namespace {
 
@@ -48,7 +49,7 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     , m_autKey(ctx().CurrentAutKey)
 {
     setWindowTitle(tr("Manufacturer Recommended"));
-    applyFace(this);
+    applyScreenFace(this);
 
     auto* frame = new QGroupBox(tr("Miscellaneous"), this);
     frame->setObjectName(QStringLiteral("fraMiscellaneous"));
@@ -74,7 +75,7 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);
     layout->setSpacing(10);
-    layout->addWidget(heading(tr("Manufacturer Recommended"), this));
+    layout->addWidget(makeHeading(tr("Manufacturer Recommended"), this));
     // The frame keeps its own width when the window is wider.
     auto* frameLine = new QHBoxLayout;
     frameLine->addWidget(frame);

@@ -1,11 +1,11 @@
 #include "vehicles/AutSel.h"
 
 #include "common/AppContext.h"
-#include "common/BusyCursor.h"
 #include "common/Prompts.h"
-#include "shell/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "ui/BusyCursor.h"
+#include "ui/Workspace.h"
 #include "vehicles/Aut.h"
 #include "vehicles/AutomobileChooser.h"
 

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "shell/ChildScreen.h"
+#include "ui/ChildScreen.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"

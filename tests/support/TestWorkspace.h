@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/ChildScreen.h"
-#include "shell/Workspace.h"
+#include "ui/ChildScreen.h"
+#include "ui/Workspace.h"
 
 #include <QMdiArea>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "common/SelectAllText.h"
+#include "ui/SelectAllText.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "transactions/DateBox.h"
+#include "ui/DateBox.h"
 
 #include "common/Clock.h"
 #include "common/DateText.h"

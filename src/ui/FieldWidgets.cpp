@@ -1,8 +1,8 @@
-#include "vehicles/VehicleWidgets.h"
+#include "ui/FieldWidgets.h"
 
-#include "common/FormattedEdit.h"
-#include "shell/ChildScreen.h"
-#include "shell/ScreenLook.h"
+#include "ui/ChildScreen.h"
+#include "ui/FormattedEdit.h"
+#include "ui/ScreenLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace vehicleui {
+namespace ui {
 
 namespace {
 
@@ -24,16 +24,6 @@ int widthForChars(const QWidget* widget, int chars)
 }
 
 } // namespace
-
-void applyFace(QWidget* widget)
-{
-    applyScreenFace(widget);
-}
-
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    return makeHeading(text, parent);
-}
 
 QLineEdit* textField(const char* name, int chars, QWidget* parent)
 {
@@ -80,8 +70,8 @@ QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel)
 
 void fillWithScrolling(QWidget* screen, QWidget* content)
 {
-    applyFace(screen);
-    applyFace(content);
+    applyScreenFace(screen);
+    applyScreenFace(content);
     auto* scroll = new QScrollArea(screen);
     scroll->setObjectName(QStringLiteral("scrollArea"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -101,4 +91,4 @@ void bringForward(ChildScreen* screen)
     screen->setFocus();
 }
 
-} // namespace vehicleui
+} // namespace ui

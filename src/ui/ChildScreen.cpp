@@ -1,9 +1,9 @@
-#include "shell/ChildScreen.h"
+#include "ui/ChildScreen.h"
 
 #include "common/AppContext.h"
 #include "common/Prompts.h"
-#include "common/SelectAllText.h"
-#include "shell/Workspace.h"
+#include "ui/SelectAllText.h"
+#include "ui/Workspace.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "common/FormattedEdit.h"
+#include "ui/FormattedEdit.h"
 
 #include "common/Format.h"
 #include "common/NumberParse.h"

@@ -1,6 +1,6 @@
-#include "common/QtPrompts.h"
+#include "ui/QtPrompts.h"
 
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,4 +1,4 @@
-#include "common/BusyCursor.h"
+#include "ui/BusyCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

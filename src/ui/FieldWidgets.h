@@ -10,14 +10,9 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// The pieces the vehicle, insurance and parts screens are built from, so that the three
-// look and behave alike.
-namespace vehicleui {
+// The pieces entry screens are built from, so that they look and behave alike.
+namespace ui {
 
-// The grey face of the working screens.
-void applyFace(QWidget* widget);
-// The large blue heading at the top of a screen.
-QLabel* heading(const QString& text, QWidget* parent);
 // A text box wide enough for about `chars` characters.
 QLineEdit* textField(const char* name, int chars, QWidget* parent);
 // A number box shown through a display pattern, right-aligned.
@@ -33,4 +28,4 @@ void fillWithScrolling(QWidget* screen, QWidget* content);
 // Makes an open screen the active one again.
 void bringForward(ChildScreen* screen);
 
-} // namespace vehicleui
+} // namespace ui

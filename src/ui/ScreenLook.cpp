@@ -1,4 +1,4 @@
-#include "shell/ScreenLook.h"
+#include "ui/ScreenLook.h"
 
 #include <QLabel>
 #include <QWidget>

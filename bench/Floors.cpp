@@ -331,4 +331,19 @@ void deleteAutomobile(const QString& path, qint32 autKey)
     db.exec("COMMIT");
 }
 
+void recomputeChain(const QString& path, qint32 autKey)
+{
+    Connection db(path);
+    db.exec("BEGIN IMMEDIATE");
+    {
+        Statement read(db,
+            "SELECT LogType = 'Pur', LogDate, LogOdo, LogKey, LogMileAccr, LogGal, LogMPG "
+            "FROM Log WHERE LogAut = ? AND LogType IN ('Gas', 'Pur') ORDER BY LogDate, LogOdo");
+        read.bind(1, qint64 {autKey});
+        while (read.step())
+            readAll(read, 7);
+    }
+    db.exec("COMMIT");
+}
+
 } // namespace floors

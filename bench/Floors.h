@@ -23,5 +23,8 @@ void saveMaintenance(const QString& path, qint32 autKey, const qint32 (&tasks)[3
     const QDate& date, qint32 odometer);
 // Delete the automobile and every row that hangs on it.
 void deleteAutomobile(const QString& path, qint32 autKey);
+// Read an automobile's purchase row and fill-ups in their order, in one transaction (a chain
+// already right has nothing to write).
+void recomputeChain(const QString& path, qint32 autKey);
 
 } // namespace floors

@@ -5,8 +5,8 @@
 
 #include "common/DateText.h"
 #include "common/Format.h"
+#include "session/DatabaseSession.h"
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
 #include "transactions/ExpenseEntry.h"
 #include "transactions/FillUp.h"
 #include "transactions/FuelChain.h"
@@ -109,9 +109,7 @@ void programSaveMaintenance(
 void programDeleteAutomobile(const QString& path, qint32 autKey)
 {
     Database db = Database::open(path);
-    Transaction t(db);
     deleteAutomobile(db, autKey);
-    t.commit();
 }
 
 void openAndList(benchmark::State& state, const Size& size, bool floor)
@@ -186,9 +184,26 @@ void deleteAutomobileOp(benchmark::State& state, const Size& size, bool floor)
     }
 }
 
+void recomputeChain(benchmark::State& state, const Size& size, bool floor)
+{
+    const Household& h = household(size);
+    const QString path = workingCopy(h, QStringLiteral("chain"));
+    for (auto _ : state) {
+        if (floor) {
+            floors::recomputeChain(path, h.busiestFillUps);
+        } else {
+            Database db = Database::open(path);
+            Transaction t(db);
+            RecalcFuelEconomy(db, h.busiestFillUps, false);
+            t.commit();
+        }
+    }
+}
+
 const bool registered = registerOperation("open+list", openAndList)
     && registerOperation("filter", filterOneAndBack) && registerOperation("save-fillup", saveFillUp)
     && registerOperation("save-maintenance", saveMaintenance)
-    && registerOperation("delete-automobile", deleteAutomobileOp);
+    && registerOperation("delete-automobile", deleteAutomobileOp)
+    && registerOperation("recompute-chain", recomputeChain);
 
 } // namespace

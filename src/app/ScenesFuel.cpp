@@ -1,11 +1,11 @@
 #include "app/ScreenshotSession.h"
 
-#include "ui/FormattedEdit.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "store/Database.h"
 #include "transactions/FillUp.h"
 #include "transactions/LogGas.h"
+#include "ui/FormattedEdit.h"
 #include "vehicles/VehicleRecord.h"
 
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "app/ScreenshotSession.h"
 
-#include "ui/FormattedEdit.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "store/Database.h"
@@ -9,6 +8,7 @@
 #include "transactions/LogMnt.h"
 #include "transactions/LogOth.h"
 #include "transactions/Maintenance.h"
+#include "ui/FormattedEdit.h"
 #include "vehicles/VehicleRecord.h"
 
 #include <QComboBox>

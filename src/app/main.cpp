@@ -1,10 +1,10 @@
 // Drivetally: the running costs and upkeep of a household's automobiles.
 #include "common/AppContext.h"
 #include "common/Clock.h"
-#include "ui/QtPrompts.h"
 #include "common/Settings.h"
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"
+#include "ui/QtPrompts.h"
 
 #include <QApplication>
 #include <QIcon>

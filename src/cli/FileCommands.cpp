@@ -4,7 +4,7 @@
 #include "common/Format.h"
 #include "sample/SampleHousehold.h"
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
+#include "store/DatabaseFile.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 

@@ -3,7 +3,7 @@
 #include "common/DateText.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
+#include "store/DatabaseFile.h"
 #include "store/KeyCounters.h"
 #include "store/StoreError.h"
 #include "tasks/StarterTasks.h"

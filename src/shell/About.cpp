@@ -1,7 +1,7 @@
 #include "shell/About.h"
 
-#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
+#include "ui/BusyCursor.h"
 
 #include <QDialog>
 #include <QEventLoop>

@@ -1,17 +1,18 @@
 #include "shell/MainMenu.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
+#include "session/DatabaseSession.h"
 #include "shell/About.h"
-#include "ui/ChildScreen.h"
 #include "shell/HelpFile.h"
 #include "shell/HelpViewer.h"
+#include "shell/MenuCommands.h"
 #include "shell/Options.h"
 #include "shell/StartUp.h"
-#include "store/DatabaseFiles.h"
 #include "transactions/Log.h"
+#include "ui/BusyCursor.h"
+#include "ui/ChildScreen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,7 +41,9 @@ MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
     setCentralWidget(m_area);
     // A screen of normal size stays so when it opens over a maximised one.
     m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
-    buildMenus();
+    m_ownMenus = buildMenuBar(MenuBarKind::Main, this, *this);
+    enableDatabaseItems();
+    showMenusOf(nullptr);
     connect(m_area, &QMdiArea::subWindowActivated, this, &MainMenu::showMenusOf);
     m_ctx.beforeLeavingDatabase = [this] { closeWorkingScreens(); };
 }
@@ -59,54 +62,9 @@ HelpViewer* MainMenu::helpViewer() const
     return m_helpViewer;
 }
 
-void MainMenu::buildMenus()
+QList<QMenu*> MainMenu::makeMenuBar(MenuBarKind kind, QWidget* owner)
 {
-    const auto action = [this](QMenu* menu, const QString& name, const QString& text) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
-
-    QMenu* file = new QMenu(tr("&File"), this);
-    file->setObjectName(QStringLiteral("mnuFile"));
-    connect(action(file, QStringLiteral("mnuFileNew"), tr("&New")), &QAction::triggered, this,
-        &MainMenu::newDatabase);
-    connect(action(file, QStringLiteral("mnuFileOpen"), tr("&Open")), &QAction::triggered, this,
-        &MainMenu::openDatabase);
-    m_fileClose = action(file, QStringLiteral("mnuFileClose"), tr("&Close"));
-    m_fileClose->setEnabled(false);
-    connect(m_fileClose, &QAction::triggered, this, &MainMenu::closeDatabase);
-    file->addSeparator();
-    connect(action(file, QStringLiteral("mnuFileOptions"), tr("O&ptions")), &QAction::triggered,
-        this, &MainMenu::showOptions);
-    file->addSeparator();
-    connect(action(file, QStringLiteral("mnuFileExit"), tr("E&xit")), &QAction::triggered, this,
-        &MainMenu::exitRequested);
-
-    // The calculators and database maintenance are not part of this version yet.
-    QMenu* shopping = new QMenu(tr("&Shopping"), this);
-    shopping->setObjectName(QStringLiteral("mnuShopping"));
-    action(shopping, QStringLiteral("mnuShopLoan"), tr("L&oan Calculator"))->setEnabled(false);
-    action(shopping, QStringLiteral("mnuShopLease"), tr("L&ease Calculator"))->setEnabled(false);
-
-    QMenu* utility = new QMenu(tr("&Utility"), this);
-    utility->setObjectName(QStringLiteral("mnuUtility"));
-    action(utility, QStringLiteral("mnuUtilMaint"), tr("&Database Maintenance"))->setEnabled(false);
-
-    QMenu* help = new QMenu(tr("&Help"), this);
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* contents = action(help, QStringLiteral("mnuHelpContents"), tr("&Contents"));
-    contents->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(contents, &QAction::triggered, this, [this] { showHelp(0, 0); });
-    connect(action(help, QStringLiteral("mnuHelpSearch"), tr("&Search for Help on ...")),
-        &QAction::triggered, this, [this] { showHelp(0, 9999); });
-    help->addSeparator();
-    QAction* about = action(help, QStringLiteral("mnuHelpAbout"),
-        QStringLiteral("&About ") + programTitle() + QStringLiteral(" ..."));
-    connect(about, &QAction::triggered, this, [this] { runCommand(Command::About); });
-
-    m_ownMenus = {file, shopping, utility, help};
-    showMenusOf(nullptr);
+    return buildMenuBar(kind, owner, *this);
 }
 
 void MainMenu::showMenusOf(QMdiSubWindow* window)
@@ -172,11 +130,21 @@ void MainMenu::applyDatabaseState(OpenOutcome outcome)
         return;
     // Screens of the database that was open go with it.
     closeWorkingScreens();
-    m_fileClose->setEnabled(m_ctx.databaseOpen());
+    enableDatabaseItems();
     setWindowTitle(SetMainCaption(m_ctx.CurrentDbPath));
     // An open database is worked on through its transaction list.
     if (outcome == OpenOutcome::Opened && m_ctx.databaseOpen())
         openScreen(new Log(*this), Size::Maximized);
+}
+
+void MainMenu::enableDatabaseItems()
+{
+    for (QMenu* menu : std::as_const(m_ownMenus)) {
+        for (QAction* item : menu->actions()) {
+            if (item->property("needsDatabase").toBool())
+                item->setEnabled(m_ctx.databaseOpen());
+        }
+    }
 }
 
 void MainMenu::closeWorkingScreens()
@@ -219,34 +187,20 @@ void MainMenu::showOptions()
     openScreen(new Options(*this), Size::Maximized);
 }
 
-void MainMenu::runCommand(Command command)
+void MainMenu::showAbout()
 {
-    switch (command) {
-    case Command::NewDatabase:
-        newDatabase();
-        break;
-    case Command::OpenDatabase:
-        openDatabase();
-        break;
-    case Command::CloseDatabase:
-        closeDatabase();
-        break;
-    case Command::Options:
-        showOptions();
-        break;
-    case Command::About: {
-        BusyCursor busy;
-        NormalCursorWhileShown normal;
-        ShowAbout(this);
-        break;
-    }
-    case Command::Exit:
-        // From a working screen's menu the usage period is ended first.
+    BusyCursor busy;
+    NormalCursorWhileShown normal;
+    ShowAbout(this);
+}
+
+void MainMenu::exitProgram(bool endUsage)
+{
+    if (endUsage) {
         closeWorkingScreens();
         EndUsage(m_ctx);
-        emit exitRequested();
-        break;
     }
+    emit exitRequested();
 }
 
 void MainMenu::openScreen(ChildScreen* screen, Size size)

@@ -37,13 +37,13 @@ public:
     ChildScreen* findScreen(const QString& objectName) const override;
     void showHelp(int command, int context, const QString& section = {}) override;
     QWidget* dialogParent() override { return this; }
-    void runCommand(Command command) override;
-
-    // The database commands of the File menu, shared with the transaction list's menu.
-    void newDatabase();
-    void openDatabase();
-    void closeDatabase();
-    void showOptions();
+    QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) override;
+    void newDatabase() override;
+    void openDatabase() override;
+    void closeDatabase() override;
+    void showOptions() override;
+    void showAbout() override;
+    void exitProgram(bool endUsage) override;
 
     QMdiArea* mdiArea() const { return m_area; }
     HelpViewer* helpViewer() const;
@@ -56,17 +56,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildMenus();
     void placeWindow();
     void showMenusOf(QMdiSubWindow* window);
     // After a database command: caption, File > Close, and the working screen.
     void applyDatabaseState(OpenOutcome outcome);
     void closeWorkingScreens();
+    // Items that need an open database follow whether one is open.
+    void enableDatabaseItems();
 
     AppContext& m_ctx;
     QMdiArea* m_area = nullptr;
     QList<QMenu*> m_ownMenus;
-    QAction* m_fileClose = nullptr;
     std::shared_ptr<const HelpFile> m_helpFile;
     QPointer<HelpViewer> m_helpViewer;
 };

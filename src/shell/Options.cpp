@@ -1,10 +1,10 @@
 #include "shell/Options.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "shell/OptionsValues.h"
+#include "ui/BusyCursor.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 

@@ -1,15 +1,9 @@
 #include "store/StoreError.h"
 
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace {
-// SQLite's primary result codes that we tell apart.
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteCantOpen = 14;
-constexpr int kSqliteNotADb = 26;
-
 std::string describe(const QString& doing, const QString& engineText)
 {
     return (engineText.isEmpty() ? doing : doing + QStringLiteral(": ") + engineText).toStdString();
@@ -24,32 +18,44 @@ StoreError::StoreError(Kind kind, QString doing, QString engineText, int code)
     , m_code(code)
 { }
 
-StoreError StoreError::fromSql(const QSqlError& error, const QString& doing)
+StoreError StoreError::fromEngine(int code, const QString& engineText, const QString& doing)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
     Kind kind = Kind::Engine;
-    switch (ok ? (code & 0xff) : 0) {
-    case kSqliteBusy:
-    case kSqliteLocked:
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
         kind = Kind::Busy;
         break;
-    case kSqliteReadOnly:
+    case SQLITE_READONLY:
         kind = Kind::ReadOnly;
         break;
-    case kSqliteCantOpen:
+    case SQLITE_CANTOPEN:
         kind = Kind::NotFound;
         break;
-    case kSqliteNotADb:
+    case SQLITE_NOTADB:
         kind = Kind::NotADatabase;
+        break;
+    case SQLITE_CORRUPT:
+        kind = Kind::Damaged;
+        break;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        kind = Kind::Disk;
         break;
     default:
         break;
     }
+    return StoreError(kind, doing, engineText, code);
+}
+
+StoreError StoreError::fromSql(const QSqlError& error, const QString& doing)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return StoreError(kind, doing, text, ok ? code : 0);
+    return fromEngine(ok ? code : 0, text, doing);
 }
 
 QString StoreError::text() const
@@ -72,6 +78,12 @@ QString StoreError::userMessage() const
         break;
     case Kind::NotADatabase:
         why = QStringLiteral("the database file is damaged or is not a Drivetally database");
+        break;
+    case Kind::Damaged:
+        why = QStringLiteral("the database file is damaged");
+        break;
+    case Kind::Disk:
+        why = QStringLiteral("the disk could not be written to (it may be full)");
         break;
     case Kind::Missing:
     case Kind::Engine:

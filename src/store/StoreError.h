@@ -16,9 +16,13 @@ public:
         ReadOnly, // the file or its folder cannot be written
         Busy, // another program holds a lock
         Missing, // an expected row or table is not there
+        Damaged, // the file's contents are damaged
+        Disk, // the disk refused to write or read (full, or a file too large)
     };
 
     StoreError(Kind kind, QString doing, QString engineText = {}, int code = 0);
+    // The one mapping of the engine's result codes to the kinds above.
+    static StoreError fromEngine(int code, const QString& engineText, const QString& doing);
     static StoreError fromSql(const QSqlError& error, const QString& doing);
 
     Kind kind() const { return m_kind; }

@@ -1,15 +1,15 @@
 #include "tasks/AutTsk.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "ui/ScreenLook.h"
-#include "ui/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/AutTskU.h"
 #include "tasks/TaskTableModel.h"
+#include "ui/BusyCursor.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,14 +98,11 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
 bool AutTsk::reload()
 {
     const qint32 keep = selectedTask();
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        m_automobile->setText(taskAutomobileName(db, m_autKey));
-        m_model->setRows(tasksOfAutomobile(db, m_autKey));
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            m_automobile->setText(taskAutomobileName(db, m_autKey));
+            m_model->setRows(tasksOfAutomobile(db, m_autKey));
+        }))
         return false;
-    }
     // The row worked on stays the current one; otherwise the first.
     int row = 0;
     for (int i = 0; i < m_model->rowCount(); ++i) {
@@ -155,13 +152,10 @@ void AutTsk::deleteTask()
         return;
     const TaskRow task = m_model->rows().at(current.row());
     bool deleted = false;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        deleted = DeleteTask(db, ctx().prompts, task.key, task.description);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            deleted = DeleteTask(db, ctx().prompts, task.key, task.description);
+        }))
         return;
-    }
     if (deleted)
         emit ctx().changes.tasksChanged(m_autKey);
 }

@@ -1,15 +1,15 @@
 #include "tasks/AutTskU.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
-#include "ui/FormattedEdit.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "ui/ScreenLook.h"
-#include "ui/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/Tasks.h"
+#include "ui/BusyCursor.h"
+#include "ui/FormattedEdit.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,31 +99,28 @@ AutTskU::AutTskU(Workspace& workspace, QWidget* parent)
 
 bool AutTskU::load()
 {
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        if (m_adding) {
-            m_taskKey = reserveTaskKey(db);
-            ctx().CurrentCatKey = m_taskKey;
-            m_check->setChecked(true);
-            return true;
-        }
-        const auto task = readTask(db, m_taskKey);
-        if (!task) {
-            throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the task"),
-                QStringLiteral("the task is no longer in the database"));
-        }
-        m_autKey = task->autKey;
-        m_description->setText(task->description);
-        // A letter that is none of the five shows no type, so that Save asks for one.
-        m_type->setCurrentIndex(m_type->findData(task->type));
-        m_check->setChecked(task->check == checkYes());
-        m_months->setValue(task->months);
-        m_miles->setValue(task->miles);
-        return true;
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            if (m_adding) {
+                m_taskKey = reserveTaskKey(db);
+                ctx().CurrentCatKey = m_taskKey;
+                m_check->setChecked(true);
+                return;
+            }
+            const auto task = readTask(db, m_taskKey);
+            if (!task) {
+                throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the task"),
+                    QStringLiteral("the task is no longer in the database"));
+            }
+            m_autKey = task->autKey;
+            m_description->setText(task->description);
+            // A letter that is none of the five shows no type, so that Save asks for one.
+            m_type->setCurrentIndex(m_type->findData(task->type));
+            m_check->setChecked(task->check == checkYes());
+            m_months->setValue(task->months);
+            m_miles->setValue(task->miles);
+        }))
         return false;
-    }
+    return true;
 }
 
 void AutTskU::save()
@@ -137,14 +134,11 @@ void AutTskU::save()
     form.miles = m_miles->text();
     if (refuse(validateTask(form, m_metric)))
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        saveTask(db, m_adding ? TaskSaveMode::Add : TaskSaveMode::Modify, m_taskKey, m_autKey,
-            ctx().CurrentUseKey, form);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            saveTask(db, m_adding ? TaskSaveMode::Add : TaskSaveMode::Modify, m_taskKey, m_autKey,
+                ctx().CurrentUseKey, form);
+        }))
         return;
-    }
     closeScreen();
     // The task list re-reads; a maintenance screen on this automobile lists a new task.
     emit ctx().changes.tasksChanged(m_autKey);

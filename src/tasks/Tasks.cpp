@@ -1,6 +1,7 @@
 #include "tasks/Tasks.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "common/NumberParse.h"
 #include "common/Prompts.h"
 #include "common/Rounding.h"
@@ -30,16 +31,6 @@ TaskRow taskFrom(const QSqlQuery& q)
     row.lastDate = q.value(8).isNull() ? QDate() : fromDbDate(q.value(8).toString());
     row.lastMile = q.value(9);
     return row;
-}
-
-// An interval as typed: a number within the field's range, or empty.
-bool isIntervalText(const QString& text)
-{
-    if (text.isEmpty())
-        return true;
-    const auto number = parseNumber(text);
-    return number && roundHalfEven(*number) >= std::numeric_limits<qint32>::min()
-        && roundHalfEven(*number) <= std::numeric_limits<qint32>::max();
 }
 
 // No interval is stored as no value, never as 0.
@@ -104,24 +95,19 @@ QString taskTypeName(const QString& letter)
 
 Validation validateTask(const TaskForm& form, bool metric)
 {
-    if (isMissingText(form.description))
-        return ValidationFailure {
-            QStringLiteral("Description is a required field"), QStringLiteral("CatDesc")};
-    if (form.description.toUcs4().size() > 50)
-        return ValidationFailure {
-            QStringLiteral("Description cannot excede 50 characters"), QStringLiteral("CatDesc")};
-    if (taskTypeName(form.typeLetter).isEmpty())
-        return ValidationFailure {
-            QStringLiteral("Type is a required field"), QStringLiteral("cboxType")};
-    if (!isIntervalText(form.months))
-        return ValidationFailure {
-            QStringLiteral("Occurence Months is not a valid number"), QStringLiteral("CatOccMths")};
-    if (!isIntervalText(form.miles))
-        return ValidationFailure {metric
-                ? QStringLiteral("Occurence Kilometers is not a valid number")
-                : QStringLiteral("Occurence Miles is not a valid number"),
-            QStringLiteral("CatOccMile")};
-    return std::nullopt;
+    return FieldChecks()
+        .required(form.description, QStringLiteral("Description is a required field"), "CatDesc")
+        .maxLength(form.description, 50, QStringLiteral("Description cannot excede 50 characters"),
+            "CatDesc")
+        .chosen(!taskTypeName(form.typeLetter).isEmpty(),
+            QStringLiteral("Type is a required field"), "cboxType")
+        .number(form.months, NumberField::Long,
+            QStringLiteral("Occurence Months is not a valid number"), "CatOccMths")
+        .number(form.miles, NumberField::Long,
+            metric ? QStringLiteral("Occurence Kilometers is not a valid number")
+                   : QStringLiteral("Occurence Miles is not a valid number"),
+            "CatOccMile")
+        .result();
 }
 
 qint32 reserveTaskKey(const Database& db)

@@ -1,6 +1,7 @@
 #include "transactions/ExpenseEntry.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "common/Format.h"
 #include "common/NumberParse.h"
 #include "common/Rounding.h"
@@ -25,39 +26,26 @@ std::optional<qint32> odometerValue(const QString& text)
     return static_cast<qint32>(whole);
 }
 
-// Text limits count characters as the database does.
-qsizetype characters(const QString& text)
-{
-    return text.toUcs4().size();
-}
-
-ValidationFailure failure(const QString& message, const char* field)
-{
-    return {message, QLatin1String(field)};
-}
-
 } // namespace
 
 Validation validateExpense(
     const ExpenseFields& fields, const QString& nameCaption, bool metric, const QDate& today)
 {
-    if (fields.autKey == 0)
-        return failure(QStringLiteral("Automobile is a required field"), "LogAut");
-    if (fields.date.trimmed().isEmpty())
-        return failure(QStringLiteral("Date is a required field"), "LogDate");
-    if (!parseDate(fields.date, today))
-        return failure(QStringLiteral("Date is not a valid date"), "LogDate");
-    if (characters(fields.name) > 50)
-        return failure(nameCaption + QStringLiteral(" cannot excede 50 characters"), "LogName");
-    if (!fields.odometer.isEmpty() && !odometerValue(fields.odometer))
-        return failure(metric ? QStringLiteral("Kilometers is not a valid number")
-                              : QStringLiteral("Odometer is not a valid number"),
-            "LogOdo");
-    if (!isEmptyOrNumber(fields.cost))
-        return failure(QStringLiteral("Cost is not a valid number"), "LogCost");
-    if (characters(fields.comments) > 255)
-        return failure(QStringLiteral("Comments cannot excede 255 characters"), "LogComment");
-    return std::nullopt;
+    return FieldChecks()
+        .chosen(fields.autKey != 0, QStringLiteral("Automobile is a required field"), "LogAut")
+        .filled(fields.date, QStringLiteral("Date is a required field"), "LogDate")
+        .date(fields.date, today, QStringLiteral("Date is not a valid date"), "LogDate")
+        .maxLength(fields.name, 50, nameCaption + QStringLiteral(" cannot excede 50 characters"),
+            "LogName")
+        .number(fields.odometer, NumberField::Long,
+            metric ? QStringLiteral("Kilometers is not a valid number")
+                   : QStringLiteral("Odometer is not a valid number"),
+            "LogOdo")
+        .number(fields.cost, NumberField::Double, QStringLiteral("Cost is not a valid number"),
+            "LogCost")
+        .maxLength(fields.comments, 255, QStringLiteral("Comments cannot excede 255 characters"),
+            "LogComment")
+        .result();
 }
 
 ExpenseValues expenseValues(const ExpenseFields& fields, const QDate& today)

@@ -1,9 +1,9 @@
 #include "transactions/ExpenseFieldsForm.h"
 
 #include "common/Format.h"
-#include "ui/FormattedEdit.h"
 #include "store/StoreError.h"
 #include "ui/DateBox.h"
+#include "ui/FormattedEdit.h"
 #include "vehicles/Automobiles.h"
 
 #include <QComboBox>

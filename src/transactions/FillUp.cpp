@@ -1,6 +1,7 @@
 #include "transactions/FillUp.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "common/Format.h"
 #include "common/NumberParse.h"
 #include "common/Rounding.h"
@@ -17,12 +18,6 @@ namespace {
 const QString kVolumePattern = QStringLiteral("##0.000");
 const QString kCostPattern = QStringLiteral("$#,##0.00;($#,##0.00)");
 
-// Characters as the engine counts them: a character outside the basic plane is one.
-qsizetype characters(const QString& text)
-{
-    return text.toUcs4().size();
-}
-
 // The odometer is a whole number that must fit the field.
 std::optional<qint32> wholeOdometer(double value)
 {
@@ -30,19 +25,6 @@ std::optional<qint32> wholeOdometer(double value)
     if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return static_cast<qint32>(whole);
-}
-
-bool isValidOdometer(const QString& text, const QLocale& locale)
-{
-    if (text.isEmpty())
-        return true;
-    const auto number = parseNumber(text, locale);
-    return number && wholeOdometer(*number);
-}
-
-ValidationFailure fail(const QString& message, const char* field)
-{
-    return {message, QLatin1String(field)};
 }
 
 } // namespace
@@ -73,33 +55,32 @@ FuelAmounts ScreenCalc(const FuelAmounts& typed, const QLocale& locale)
 Validation validateFillUp(
     const FillUpForm& form, bool metric, const QDate& today, const QLocale& locale)
 {
-    if (!form.automobile)
-        return fail(QStringLiteral("Automobile is a required field"), "LogAut");
-    if (form.date.isEmpty())
-        return fail(QStringLiteral("Date is a required field"), "LogDate");
-    if (!parseDate(form.date, today, locale))
-        return fail(QStringLiteral("Date is not a valid date"), "LogDate");
-    if (characters(form.station) > 50)
-        return fail(QStringLiteral("Gas Station cannot excede 50 characters"), "LogName");
-    if (!isValidOdometer(form.odometer, locale))
-        return fail(metric ? QStringLiteral("Kilometers is not a valid number")
-                           : QStringLiteral("Odometer is not a valid number"),
-            "LogOdo");
-    if (!isEmptyOrNumber(form.gallons, locale))
-        return fail(metric ? QStringLiteral("Liters is not a valid number")
-                           : QStringLiteral("Gallons is not a valid number"),
-            "LogGal");
-    if (!isEmptyOrNumber(form.price, locale))
-        return fail(metric ? QStringLiteral("Price/Liter is not a valid number")
-                           : QStringLiteral("Price/Gallon is not a valid number"),
-            "LogPrice");
-    if (!isEmptyOrNumber(form.cost, locale))
-        return fail(QStringLiteral("Cost is not a valid number"), "LogCost");
-    if (!isEmptyOrNumber(form.octane, locale))
-        return fail(QStringLiteral("Octane is not a valid number"), "LogOct");
-    if (characters(form.comment) > 255)
-        return fail(QStringLiteral("Comments cannot excede 255 characters"), "LogComment");
-    return std::nullopt;
+    return FieldChecks(locale)
+        .chosen(
+            form.automobile.has_value(), QStringLiteral("Automobile is a required field"), "LogAut")
+        .filled(form.date, QStringLiteral("Date is a required field"), "LogDate")
+        .date(form.date, today, QStringLiteral("Date is not a valid date"), "LogDate")
+        .maxLength(
+            form.station, 50, QStringLiteral("Gas Station cannot excede 50 characters"), "LogName")
+        .number(form.odometer, NumberField::Long,
+            metric ? QStringLiteral("Kilometers is not a valid number")
+                   : QStringLiteral("Odometer is not a valid number"),
+            "LogOdo")
+        .number(form.gallons, NumberField::Double,
+            metric ? QStringLiteral("Liters is not a valid number")
+                   : QStringLiteral("Gallons is not a valid number"),
+            "LogGal")
+        .number(form.price, NumberField::Double,
+            metric ? QStringLiteral("Price/Liter is not a valid number")
+                   : QStringLiteral("Price/Gallon is not a valid number"),
+            "LogPrice")
+        .number(
+            form.cost, NumberField::Double, QStringLiteral("Cost is not a valid number"), "LogCost")
+        .number(form.octane, NumberField::Double, QStringLiteral("Octane is not a valid number"),
+            "LogOct")
+        .maxLength(form.comment, 255, QStringLiteral("Comments cannot excede 255 characters"),
+            "LogComment")
+        .result();
 }
 
 FillUp fillUpFromForm(
@@ -159,15 +140,14 @@ void saveFillUp(const Database& db, const FillUp& f, FillUpMode mode, qint32 use
     t.commit();
 }
 
-StoredFillUp readFillUp(const Database& db, qint32 logKey)
+std::optional<StoredFillUp> readFillUp(const Database& db, qint32 logKey)
 {
     QSqlQuery q = db.query(
         QStringLiteral("SELECT LogAut, LogDate, LogOdo, LogName, LogGal, LogPrice, LogCost, "
                        "LogOct, LogComment FROM Log WHERE LogKey = ? AND LogType = 'Gas'"),
         {logKey});
     if (!q.next())
-        throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the fill-up"),
-            QStringLiteral("the transaction is no longer there"));
+        return std::nullopt;
     StoredFillUp s;
     s.autKey = q.value(0).toInt();
     s.date = fromDbDate(q.value(1).toString());

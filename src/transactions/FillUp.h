@@ -86,5 +86,5 @@ struct StoredFillUp {
     QString comment;
 };
 
-// The fill-up of that key; throws StoreError (Missing) when there is none.
-StoredFillUp readFillUp(const Database& db, qint32 logKey);
+// The fill-up of that key; no value when there is none.
+std::optional<StoredFillUp> readFillUp(const Database& db, qint32 logKey);

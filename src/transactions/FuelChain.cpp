@@ -4,13 +4,12 @@
 #include "common/Format.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 #include <limits>
-#include <memory>
-#include <sqlite3.h>
 #include <tuple>
 #include <vector>
 
@@ -42,69 +41,48 @@ struct ChainRow {
     }
 };
 
-// "YYYY-MM-DD" as the number YYYYMMDD, which sorts as the text does.
-qint32 dateNumber(sqlite3_stmt* stmt, int column)
+// "YYYY-MM-DD" as the number YYYYMMDD, which sorts as the text does; -1 for no date.
+qint32 dateNumber(const Statement& statement, int column)
 {
-    if (sqlite3_column_type(stmt, column) == SQLITE_NULL)
+    if (statement.isNull(column))
         return -1;
-    const auto* text = sqlite3_column_text(stmt, column);
-    const int size = sqlite3_column_bytes(stmt, column);
+    const QByteArrayView text = statement.bytesAt(column);
     qint32 number = 0;
-    for (int i = 0; i < size && i < 10; ++i) {
+    for (qsizetype i = 0; i < text.size() && i < 10; ++i) {
         if (text[i] >= '0' && text[i] <= '9')
             number = number * 10 + (text[i] - '0');
     }
     return number;
 }
 
-StoreError engineError(sqlite3* handle, const QString& doing)
-{
-    return StoreError(StoreError::Kind::Engine, doing, QString::fromUtf8(sqlite3_errmsg(handle)),
-        sqlite3_extended_errcode(handle));
-}
-
 // Read straight from the engine and ordered here: the whole chain is read on every save of
 // a fill-up, and sorting the rows in memory costs less than the engine's sorter.
 std::vector<ChainRow> readChain(const Database& db, qint32 autKey)
 {
-    const QString doing = QStringLiteral("Reading the fill-ups");
-    sqlite3* handle = db.handle();
-    if (!handle)
-        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
-    static const char sql[]
-        = "SELECT LogType = 'Pur', LogDate, LogOdo, LogKey, LogMileAccr, LogGal, LogMPG "
-          "FROM Log WHERE LogAut = ? AND LogType IN ('Gas', 'Pur')";
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw engineError(handle, doing);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    sqlite3_bind_int(raw, 1, autKey);
-
     std::vector<ChainRow> rows;
     // One allocation of the right size: a long chain grown row by row spends more time
     // copying and faulting in memory than reading.
     rows.reserve(static_cast<size_t>(
         db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogAut = ?"), {autKey})
             .toLongLong()));
-    const auto present
-        = [raw](int column) { return sqlite3_column_type(raw, column) != SQLITE_NULL; };
-    int step;
-    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    Statement chain(db,
+        "SELECT LogType = 'Pur', LogDate, LogOdo, LogKey, LogMileAccr, LogGal, LogMPG "
+        "FROM Log WHERE LogAut = ? AND LogType IN ('Gas', 'Pur')",
+        QStringLiteral("Reading the fill-ups"));
+    chain.bind(1, autKey);
+    while (chain.next()) {
         ChainRow& row = rows.emplace_back();
-        row.purchase = sqlite3_column_int(raw, 0) != 0;
-        row.date = dateNumber(raw, 1);
-        row.hasOdometer = present(2);
-        row.odometer
-            = row.hasOdometer ? sqlite3_column_int64(raw, 2) : std::numeric_limits<qint64>::min();
-        row.key = sqlite3_column_int(raw, 3);
-        row.hasDistance = present(4);
-        row.distance = sqlite3_column_int(raw, 4);
-        row.volume = sqlite3_column_double(raw, 5);
-        row.hasEconomy = present(6);
-        row.economy = sqlite3_column_double(raw, 6);
+        row.purchase = chain.intAt(0) != 0;
+        row.date = dateNumber(chain, 1);
+        row.hasOdometer = !chain.isNull(2);
+        row.odometer = row.hasOdometer ? chain.int64At(2) : std::numeric_limits<qint64>::min();
+        row.key = chain.intAt(3);
+        row.hasDistance = !chain.isNull(4);
+        row.distance = chain.intAt(4);
+        row.volume = chain.doubleAt(5);
+        row.hasEconomy = !chain.isNull(6);
+        row.economy = chain.doubleAt(6);
     }
-    if (step != SQLITE_DONE)
-        throw engineError(handle, doing);
     std::sort(rows.begin(), rows.end());
     return rows;
 }

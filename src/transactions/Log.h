@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ChildScreen.h"
 #include "transactions/TransactionList.h"
+#include "ui/ChildScreen.h"
 
 #include <optional>
 
@@ -9,7 +9,6 @@ class QAction;
 class QComboBox;
 class QPushButton;
 class QTableView;
-class StoreError;
 class TransactionListModel;
 
 // The transaction list: the working screen while a database is open. Lists the fuel,
@@ -27,11 +26,8 @@ public:
     // the row where it stood) selected.
     void requery();
 
-    // Whether the entry screen of a transaction type ("Gas", "Mnt", "Oth") is part of the
-    // program; its Add items stay disabled, and Modify of its rows does nothing, until it is.
-    static bool hasEntryScreen(const QString& type);
-    // Opens the entry screen of `type`: to add a transaction, or with `modify` to change the
-    // one in CurrentLogKey.
+    // Opens the entry screen of `type` ("Gas", "Mnt", "Oth"): to add a transaction, or with
+    // `modify` to change the one in CurrentLogKey.
     void openEntryScreen(const QString& type, bool modify);
 
     // The handlers of the buttons and menu items.
@@ -39,17 +35,14 @@ public:
     void addTransaction();
     void modifySelected();
     void deleteSelected();
-    void chooseAutomobile(qint16 purpose);
 
     TransactionListModel* model() const { return m_model; }
 
 private:
-    void buildMenus();
     // The row the user has chosen, or -1 when there is none.
     int selectedRow() const;
     std::optional<TransactionList> readWholeList(qint32 filterAutKey);
     void selectRow(int row);
-    void showStoreError(const StoreError& error);
 
     QComboBox* m_filter = nullptr;
     QTableView* m_grid = nullptr;

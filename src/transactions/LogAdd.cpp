@@ -1,8 +1,7 @@
 #include "transactions/LogAdd.h"
 
-#include "ui/BusyCursor.h"
 #include "common/Prompts.h"
-#include "transactions/Log.h"
+#include "ui/BusyCursor.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -31,7 +30,6 @@ LogAdd::LogAdd(QWidget* parent)
         button->setMinimumWidth(width);
         button->setAutoDefault(false);
         const QString type = QLatin1String(add.type);
-        button->setEnabled(Log::hasEntryScreen(type));
         connect(button, &QPushButton::clicked, this, [this, type] { choose(type); });
         layout->addWidget(button);
     }

@@ -1,21 +1,23 @@
 #include "transactions/LogGas.h"
 
+#include "transactions/ExpenseEntry.h"
+
 #include "ui/ScreenLook.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/Format.h"
-#include "ui/FormattedEdit.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "ui/Workspace.h"
 #include "store/Database.h"
 #include "store/KeyCounters.h"
 #include "store/StoreError.h"
-#include "ui/DateBox.h"
 #include "transactions/FuelChain.h"
 #include "transactions/OdometerOffer.h"
+#include "ui/BusyCursor.h"
+#include "ui/DateBox.h"
+#include "ui/FormattedEdit.h"
+#include "ui/Workspace.h"
 #include "vehicles/Automobiles.h"
 
 #include <QComboBox>
@@ -171,26 +173,26 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
 
 bool LogGas::load()
 {
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        for (const AutomobileChoice& automobile : activeAutomobiles(db))
-            m_automobile->addItem(automobile.name, automobile.key);
-        m_automobile->setCurrentIndex(-1);
-        if (m_mode == FillUpMode::Add) {
-            // Taken now, in its own small transaction: a cancelled fill-up leaves a gap.
-            Transaction t(db);
-            m_logKey = takeKey(db, KeyCounter::Log);
-            t.commit();
-            ctx().CurrentLogKey = m_logKey;
-            m_date->setText(shortDateText(ctx().clock.today()));
-        } else {
-            m_logKey = ctx().CurrentLogKey;
-            showStored(readFillUp(db, m_logKey));
-        }
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            for (const AutomobileChoice& automobile : activeAutomobiles(db))
+                m_automobile->addItem(automobile.name, automobile.key);
+            m_automobile->setCurrentIndex(-1);
+            if (m_mode == FillUpMode::Add) {
+                // Taken now: a cancelled fill-up leaves a gap.
+                m_logKey = reserveExpenseKey(db);
+                ctx().CurrentLogKey = m_logKey;
+                m_date->setText(shortDateText(ctx().clock.today()));
+            } else {
+                m_logKey = ctx().CurrentLogKey;
+                const std::optional<StoredFillUp> stored = readFillUp(db, m_logKey);
+                if (!stored)
+                    throw StoreError(StoreError::Kind::Missing,
+                        QStringLiteral("Reading the fill-up"),
+                        QStringLiteral("the transaction is no longer there"));
+                showStored(*stored);
+            }
+        }))
         return false;
-    }
     return true;
 }
 
@@ -260,7 +262,7 @@ void LogGas::save()
     } catch (const StoreError& e) {
         // Once saved, only the warning is missing: the fill-up and its chain are written.
         if (!saved) {
-            ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+            showFailure(e);
             return;
         }
     }

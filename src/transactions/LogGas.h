@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ChildScreen.h"
 #include "transactions/FillUp.h"
+#include "ui/ChildScreen.h"
 
 class DateBox;
 class FormattedEdit;

@@ -1,19 +1,19 @@
 #include "transactions/LogMnt.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
 #include "common/Clock.h"
-#include "ui/FormattedEdit.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "ui/ScreenLook.h"
-#include "ui/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/AutTskU.h"
-#include "ui/DateBox.h"
 #include "transactions/Maintenance.h"
 #include "transactions/OdometerOffer.h"
+#include "ui/BusyCursor.h"
+#include "ui/DateBox.h"
+#include "ui/FormattedEdit.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -172,20 +172,17 @@ LogMnt::~LogMnt() = default;
 
 bool LogMnt::load()
 {
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        const auto stored
-            = m_fields->begin(db, m_adding, m_logKey, QStringLiteral("Mnt"), ctx().clock.today());
-        ctx().CurrentLogKey = m_logKey;
-        if (stored) {
-            m_listedAutKey = stored->autKey;
-            ctx().CurrentAutKey = m_listedAutKey;
-            showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey));
-        }
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            const auto stored = m_fields->begin(
+                db, m_adding, m_logKey, QStringLiteral("Mnt"), ctx().clock.today());
+            ctx().CurrentLogKey = m_logKey;
+            if (stored) {
+                m_listedAutKey = stored->autKey;
+                ctx().CurrentAutKey = m_listedAutKey;
+                showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey));
+            }
+        }))
         return false;
-    }
     m_loading = false;
     ctx().MntLoadPending = 0;
     return true;
@@ -220,12 +217,8 @@ void LogMnt::automobileChosen()
 
 void LogMnt::buildLists()
 {
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey));
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    onDatabase(
+        [&](const Database& db) { showLists(maintenanceTaskLists(db, m_listedAutKey, m_logKey)); });
 }
 
 void LogMnt::refreshLists(int autKey)
@@ -233,12 +226,9 @@ void LogMnt::refreshLists(int autKey)
     if (m_loading || autKey != m_listedAutKey || isClosing())
         return;
     const QList<qint32> selected = keysOf(m_select);
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
+    onDatabase([&](const Database& db) {
         showLists(splitTasks(db, m_listedAutKey, QSet<qint32>(selected.begin(), selected.end())));
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    });
 }
 
 int LogMnt::selectedTaskCount() const
@@ -299,18 +289,15 @@ void LogMnt::save()
     if (refuse(validateMaintenance(form, m_metric, today)))
         return;
     MaintenanceSaved saved;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        // The question comes before the save, so that no write waits on the user.
-        const bool updateOdometer = m_adding
-            && decideOdometerUpdate(
-                db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
-        saved = saveMaintenance(
-            db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            // The question comes before the save, so that no write waits on the user.
+            const bool updateOdometer = m_adding
+                && decideOdometerUpdate(
+                    db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
+            saved = saveMaintenance(
+                db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
+        }))
         return;
-    }
     AppContext& context = ctx();
     context.CurrentAutKey = saved.autKey;
     closeScreen();

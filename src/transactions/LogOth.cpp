@@ -1,16 +1,16 @@
 #include "transactions/LogOth.h"
 
 #include "common/AppContext.h"
-#include "ui/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "ui/ScreenLook.h"
-#include "ui/Workspace.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "transactions/OdometerOffer.h"
 #include "transactions/OtherExpense.h"
+#include "ui/BusyCursor.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -59,14 +59,11 @@ LogOth::~LogOth() = default;
 
 bool LogOth::load()
 {
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        m_fields->begin(db, m_adding, m_logKey, QStringLiteral("Oth"), ctx().clock.today());
-        ctx().CurrentLogKey = m_logKey;
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            m_fields->begin(db, m_adding, m_logKey, QStringLiteral("Oth"), ctx().clock.today());
+            ctx().CurrentLogKey = m_logKey;
+        }))
         return false;
-    }
     return true;
 }
 
@@ -78,17 +75,14 @@ void LogOth::save()
     const QDate today = ctx().clock.today();
     if (refuse(validateOther(form, m_metric, today)))
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        // The question comes before the save, so that no write waits on the user.
-        const bool updateOdometer = m_adding
-            && decideOdometerUpdate(
-                db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
-        saveOther(db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            // The question comes before the save, so that no write waits on the user.
+            const bool updateOdometer = m_adding
+                && decideOdometerUpdate(
+                    db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
+            saveOther(db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
+        }))
         return;
-    }
     AppContext& context = ctx();
     closeScreen();
     emit context.changes.transactionsChanged();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ChildScreen.h"
 #include "transactions/ExpenseFieldsForm.h"
+#include "ui/ChildScreen.h"
 
 #include <memory>
 

@@ -1,14 +1,17 @@
 #include "transactions/TransactionList.h"
 
+#include "transactions/FuelChain.h"
+#include "transactions/TaskLastOccurrence.h"
+
 #include "common/DateText.h"
 #include "common/Format.h"
 #include "store/Database.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 
 #include <QHash>
 #include <algorithm>
 #include <limits>
-#include <sqlite3.h>
 
 namespace {
 
@@ -19,45 +22,9 @@ constexpr const char* kListColumns
       "Log.LogName, Log.LogCost, Aut.AutProc FROM Log INNER JOIN Aut ON Log.LogAut = Aut.AutKey ";
 constexpr const char* kAllActive = "WHERE Aut.AutProc = -1 AND Log.LogType <> 'Pur'";
 constexpr const char* kOneAutomobile = "WHERE Aut.AutKey = ? AND Log.LogType <> 'Pur'";
+const QString kReadingTheList = QStringLiteral("Reading the transaction list");
 
-StoreError engineError(sqlite3* handle, const QString& doing)
-{
-    const int code = sqlite3_extended_errcode(handle);
-    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return StoreError(StoreError::Kind::Busy, doing, text, code);
-    case SQLITE_CANTOPEN:
-        return StoreError(StoreError::Kind::NotFound, doing, text, code);
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return StoreError(StoreError::Kind::NotADatabase, doing, text, code);
-    default:
-        return StoreError(StoreError::Kind::Engine, doing, text, code);
-    }
-}
-
-// A prepared statement that is always finalized, whatever way the read ends.
-class Statement {
-public:
-    Statement(sqlite3* handle, const QByteArray& sql, const QString& doing)
-    {
-        if (sqlite3_prepare_v2(
-                handle, sql.constData(), static_cast<int>(sql.size()), &m_stmt, nullptr)
-            != SQLITE_OK)
-            throw engineError(handle, doing);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-int digits(const unsigned char* text, int from, int count)
+int digits(QByteArrayView text, int from, int count)
 {
     int value = 0;
     for (int i = from; i < from + count; ++i) {
@@ -70,12 +37,12 @@ int digits(const unsigned char* text, int from, int count)
 
 // "YYYY-MM-DD", alone or before "HH:MM:SS": read straight from the engine's bytes, since
 // every row of the list has a date.
-void readDate(sqlite3_stmt* stmt, int column, TransactionRow& row)
+void readDate(const Statement& statement, int column, TransactionRow& row)
 {
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    const int length = sqlite3_column_bytes(stmt, column);
-    if (!text)
+    if (statement.isNull(column))
         return;
+    const QByteArrayView text = statement.bytesAt(column);
+    const qsizetype length = text.size();
     if (length >= 10 && text[4] == '-' && text[7] == '-') {
         const int year = digits(text, 0, 4);
         const int month = digits(text, 5, 2);
@@ -94,25 +61,9 @@ void readDate(sqlite3_stmt* stmt, int column, TransactionRow& row)
             return;
         }
     }
-    const QDate date = fromDbDate(QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+    const QDate date = fromDbDate(QString::fromUtf8(text));
     row.hasDate = date.isValid();
     row.logDay = row.hasDate ? date.toJulianDay() : 0;
-}
-
-// The bytes of a text column, empty for no value.
-QByteArrayView columnBytes(sqlite3_stmt* stmt, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt, column)) : QByteArrayView();
-}
-
-// Names compare as the engine compares AutNam (its NOCASE collation): byte by byte with
-// ASCII letters folded, a shorter name first when it is the start of a longer one.
-int compareNoCase(const QByteArray& a, const QByteArray& b)
-{
-    const qsizetype shorter = std::min(a.size(), b.size());
-    const int r = sqlite3_strnicmp(a.constData(), b.constData(), static_cast<int>(shorter));
-    return r != 0 ? r : static_cast<int>(a.size() - b.size());
 }
 
 // The place of each name in name order; names equal in that order share a place.
@@ -240,69 +191,54 @@ struct ReadList {
 };
 
 // Reads at most `atMost` of the statement's rows.
-void readRows(
-    sqlite3* handle, sqlite3_stmt* stmt, const QString& doing, ReadList& list, size_t atMost)
+void readRows(Statement& statement, ReadList& list, size_t atMost)
 {
     RowsAsRead& read = list.rows;
     std::vector<QByteArray>& nameBytes = list.nameBytes;
     QHash<qint32, quint32> autIndex;
-    int step = SQLITE_DONE;
-    while (read.size() < atMost && (step = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (read.size() < atMost && statement.next()) {
         TransactionRow& row = read.append();
         row = {};
         row.logTime = -1;
-        row.logKey = sqlite3_column_int(stmt, 0);
-        row.logAut = sqlite3_column_int(stmt, 1);
-        readDate(stmt, 2, row);
+        row.logKey = statement.intAt(0);
+        row.logAut = statement.intAt(1);
+        readDate(statement, 2, row);
         auto automobile = autIndex.constFind(row.logAut);
         if (automobile == autIndex.constEnd()) {
-            nameBytes.emplace_back(columnBytes(stmt, 3).toByteArray());
+            nameBytes.emplace_back(statement.bytesAt(3).toByteArray());
             list.names.append(QString::fromUtf8(nameBytes.back()));
             automobile = autIndex.insert(row.logAut, static_cast<quint32>(list.names.size() - 1));
         }
         row.autIndex = *automobile;
-        row.hasOdo = sqlite3_column_type(stmt, 4) != SQLITE_NULL;
-        row.logOdo = sqlite3_column_int(stmt, 4);
+        row.hasOdo = !statement.isNull(4);
+        row.logOdo = statement.intAt(4);
         // The engine holds LogName to 50 characters and LogType to 3.
-        QByteArrayView name = columnBytes(stmt, 6);
+        QByteArrayView name = statement.bytesAt(6);
         name = name.first(std::min<qsizetype>(name.size(), 0xffff));
-        QByteArrayView type = columnBytes(stmt, 5);
+        QByteArrayView type = statement.bytesAt(5);
         type = type.first(std::min<qsizetype>(type.size(), 0xff));
         row.textOffset = static_cast<quint32>(list.text.size());
         row.nameBytes = static_cast<quint16>(name.size());
         row.typeBytes = static_cast<quint8>(type.size());
         list.text.append(name).append(type);
-        row.hasCost = sqlite3_column_type(stmt, 7) != SQLITE_NULL;
-        row.logCost = sqlite3_column_double(stmt, 7);
-        row.autProc = sqlite3_column_int(stmt, 8) != 0;
+        row.hasCost = !statement.isNull(7);
+        row.logCost = statement.doubleAt(7);
+        row.autProc = statement.intAt(8) != 0;
     }
-    if (read.size() < atMost && step != SQLITE_DONE)
-        throw engineError(handle, doing);
-}
-
-sqlite3* handleOf(const Database& db, const QString& doing)
-{
-    sqlite3* handle = db.handle();
-    if (!handle)
-        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
-    return handle;
 }
 
 } // namespace
 
 TransactionList loadTransactionList(const Database& db, qint32 filterAutKey)
 {
-    const QString doing = QStringLiteral("Reading the transaction list");
-    sqlite3* handle = handleOf(db, doing);
-
     ReadList read;
     {
         const QByteArray sql
             = QByteArray(kListColumns) + (filterAutKey == 0 ? kAllActive : kOneAutomobile);
-        Statement statement(handle, sql, doing);
+        Statement statement(db, sql, kReadingTheList);
         if (filterAutKey != 0)
-            sqlite3_bind_int(statement.get(), 1, filterAutKey);
-        readRows(handle, statement.get(), doing, read, std::numeric_limits<size_t>::max());
+            statement.bind(1, filterAutKey);
+        readRows(statement, read, std::numeric_limits<size_t>::max());
     } // the statement is finalized here: no read stays open under later saves
 
     TransactionList list;
@@ -316,9 +252,6 @@ TransactionList loadTransactionList(const Database& db, qint32 filterAutKey)
 
 TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey, int rows)
 {
-    const QString doing = QStringLiteral("Reading the transaction list");
-    sqlite3* handle = handleOf(db, doing);
-
     // The engine walks the date index newest first and sorts only within a day, so it
     // stops after the first few days; the order is the one inListOrder gives the whole list.
     const QByteArray sql = QByteArray(kListColumns)
@@ -326,13 +259,13 @@ TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey,
         + " ORDER BY Log.LogDate DESC, Aut.AutNam, Log.LogOdo DESC, Log.LogKey DESC LIMIT ?";
     ReadList read;
     {
-        Statement statement(handle, sql, doing);
+        Statement statement(db, sql, kReadingTheList);
         int parameter = 1;
         if (filterAutKey != 0)
-            sqlite3_bind_int(statement.get(), parameter++, filterAutKey);
+            statement.bind(parameter++, filterAutKey);
         // One row more than asked tells whether there is more.
-        sqlite3_bind_int(statement.get(), parameter, rows + 1);
-        readRows(handle, statement.get(), doing, read, static_cast<size_t>(rows) + 1);
+        statement.bind(parameter, rows + 1);
+        readRows(statement, read, static_cast<size_t>(rows) + 1);
     }
     TransactionList list;
     list.m_complete = read.rows.size() <= static_cast<size_t>(rows);
@@ -358,12 +291,24 @@ QList<AutomobileChoice> filterEntries(const Database& db)
     return entries;
 }
 
-void deleteTransaction(const Database& db, qint32 logKey)
+void deleteTransactionRows(const Database& db, qint32 logKey)
 {
     db.exec(QStringLiteral("DELETE FROM Log WHERE LogKey = ?"), {logKey});
     // Only maintenance transactions have task links; deleting them for every type costs
     // nothing and leaves no link to a missing transaction.
     db.exec(QStringLiteral("DELETE FROM LogCat WHERE CatLog = ?"), {logKey});
+}
+
+void deleteTransaction(
+    const Database& db, qint32 logKey, qint32 autKey, const QString& logType, bool metric)
+{
+    Transaction transaction(db);
+    deleteTransactionRows(db, logKey);
+    if (logType == QLatin1String("Gas"))
+        RecalcFuelEconomy(db, autKey, metric);
+    else if (logType == QLatin1String("Mnt"))
+        RecalcTaskLastOccurrence(db, autKey);
+    transaction.commit();
 }
 
 QString deleteTransactionQuestion(

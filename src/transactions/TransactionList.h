@@ -96,7 +96,12 @@ TransactionList loadTransactionListHead(const Database& db, qint32 filterAutKey,
 
 // Deletes one transaction and its task links. Runs inside the caller's transaction, which
 // also holds the recomputations that the deletion calls for.
-void deleteTransaction(const Database& db, qint32 logKey);
+void deleteTransactionRows(const Database& db, qint32 logKey);
+// Deleting a transaction as the user does: its rows, then what hangs on them recomputed (the
+// fuel chain after a fill-up, the tasks' last occurrence after maintenance work), all in one
+// transaction, so that both are saved or neither.
+void deleteTransaction(
+    const Database& db, qint32 logKey, qint32 autKey, const QString& logType, bool metric);
 
 // The question asked before a transaction is deleted.
 QString deleteTransactionQuestion(

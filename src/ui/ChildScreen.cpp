@@ -2,6 +2,8 @@
 
 #include "common/AppContext.h"
 #include "common/Prompts.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
 #include "ui/SelectAllText.h"
 #include "ui/Workspace.h"
 
@@ -37,6 +39,23 @@ void ChildScreen::addHelpTopicMenu(int context)
     topic->setShortcut(QKeySequence(Qt::Key_F1));
     connect(topic, &QAction::triggered, this,
         [this, context] { m_workspace.showHelp(1, context, objectName()); });
+}
+
+bool ChildScreen::onDatabase(const std::function<void(const Database&)>& work)
+{
+    try {
+        const Database db = Database::open(ctx().CurrentDbPath);
+        work(db);
+        return true;
+    } catch (const StoreError& e) {
+        showFailure(e);
+        return false;
+    }
+}
+
+void ChildScreen::showFailure(const StoreError& error)
+{
+    ctx().prompts.inform(error.userMessage(), Prompts::Icon::Information);
 }
 
 bool ChildScreen::refuse(const Validation& failure)

@@ -4,8 +4,11 @@
 
 #include <QList>
 #include <QWidget>
+#include <functional>
 
+class Database;
 class QMenu;
+class StoreError;
 class Workspace;
 struct AppContext;
 
@@ -36,8 +39,16 @@ protected:
     AppContext& ctx() const;
 
     QMenu* addMenu(const QString& title);
+    // A menu bar made for this screen elsewhere (the transaction list's).
+    void setMenus(const QList<QMenu*>& menus) { m_menus = menus; }
     // "&Help" with "&Topic" (F1), opening `context` at this screen's section.
     void addHelpTopicMenu(int context);
+
+    // Runs one piece of work on the open database (opened for it, closed after it). A failure
+    // of the database is shown as one message; false then, and nothing of the work was kept.
+    bool onDatabase(const std::function<void(const Database&)>& work);
+    // The one message for a failure of the database.
+    void showFailure(const StoreError& error);
 
     // Shows the first failed check of a Save and puts the focus back on its field; true when
     // there was one (and nothing may be written).

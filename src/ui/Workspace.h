@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class ChildScreen;
+class QMenu;
 class QWidget;
 struct AppContext;
+
+// The two menu bars of the program: the main window's own, shown while no screen is open, and
+// the transaction list's, from which every other screen is reached.
+enum class MenuBarKind { Main, TransactionList };
 
 // What every screen needs of the frame around it: the shared values, a place to open other
 // screens, and help. The main window is the real one; tests use a small one of their own.
@@ -26,7 +32,16 @@ public:
     // The window that modal dialogs belong to.
     virtual QWidget* dialogParent() = 0;
 
+    // The menus of a menu bar, made for `owner` (which owns them), their items connected to
+    // their commands.
+    virtual QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) = 0;
+
     // The commands of the main window that working screens offer in their own menus.
-    enum class Command { NewDatabase, OpenDatabase, CloseDatabase, Options, About, Exit };
-    virtual void runCommand(Command command) = 0;
+    virtual void newDatabase() = 0;
+    virtual void openDatabase() = 0;
+    virtual void closeDatabase() = 0;
+    virtual void showOptions() = 0;
+    virtual void showAbout() = 0;
+    // Ends the program; with `endUsage` the open database's usage period is ended first.
+    virtual void exitProgram(bool endUsage) = 0;
 };

@@ -28,35 +28,6 @@ using namespace ui;
 
 namespace {
 
-struct FieldDef {
-    const char* name;
-    QString VehicleForm::*member;
-};
-
-// The entry fields in their tab order.
-constexpr FieldDef kFields[] = {
-    {"AutNam", &VehicleForm::AutNam},
-    {"AutVinNbr", &VehicleForm::AutVinNbr},
-    {"AutLicNbr", &VehicleForm::AutLicNbr},
-    {"AutPurDlr", &VehicleForm::AutPurDlr},
-    {"AutPurAdr1", &VehicleForm::AutPurAdr1},
-    {"AutPurCity", &VehicleForm::AutPurCity},
-    {"AutPurSt", &VehicleForm::AutPurSt},
-    {"AutPurZip", &VehicleForm::AutPurZip},
-    {"AutPurSlsmn", &VehicleForm::AutPurSlsmn},
-    {"AutPurSlsmnPh", &VehicleForm::AutPurSlsmnPh},
-    {"AutPurSlsMgr", &VehicleForm::AutPurSlsMgr},
-    {"AutPurSlsMgrPh", &VehicleForm::AutPurSlsMgrPh},
-    {"AutPurRepTech", &VehicleForm::AutPurRepTech},
-    {"AutPurRepTechPh", &VehicleForm::AutPurRepTechPh},
-    {"AutPurDate", &VehicleForm::AutPurDate},
-    {"AutPrice", &VehicleForm::AutPrice},
-    {"AutStrMile", &VehicleForm::AutStrMile},
-    {"AutLseMths", &VehicleForm::AutLseMths},
-    {"AutLseEndMile", &VehicleForm::AutLseEndMile},
-    {"AutOdo", &VehicleForm::AutOdo},
-};
-
 const QString kStarterQuestion = QStringLiteral(
     "Do you want the program to create a startup set of automotive tasks for this new automobile?");
 
@@ -294,7 +265,7 @@ void Aut::buildLayout()
 
     // Tab order: the fields as listed, the flags, the buttons beside them, Save, Cancel.
     QList<QWidget*> order;
-    for (const FieldDef& def : kFields)
+    for (const VehicleFormField& def : vehicleFormFields())
         order.append(m_fields.value(QLatin1String(def.name)));
     order << m_proc << m_strChk << m_tasks << m_insurance << m_parts << m_save << m_cancel;
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -318,27 +289,24 @@ QLineEdit* Aut::field(const QString& name) const
 void Aut::load()
 {
     VehicleForm form;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        if (m_mode == VehicleMode::Add) {
-            m_autKey = beginAddAutomobile(db, ctx().CurrentUseKey).autKey;
-            ctx().CurrentAutKey = m_autKey;
-            form = newVehicleForm();
-            m_startingOdometer = 0;
-        } else {
-            m_autKey = ctx().CurrentAutKey;
-            const std::optional<LoadedVehicle> loaded = loadVehicle(db, m_autKey);
-            if (!loaded)
-                throw StoreError(StoreError::Kind::Missing,
-                    QStringLiteral("Reading the automobile"),
-                    QStringLiteral("the automobile no longer exists"));
-            form = loaded->form;
-            m_startingOdometer = loaded->startingOdometer;
-        }
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            if (m_mode == VehicleMode::Add) {
+                m_autKey = beginAddAutomobile(db, ctx().CurrentUseKey).autKey;
+                ctx().CurrentAutKey = m_autKey;
+                form = newVehicleForm();
+                m_startingOdometer = 0;
+            } else {
+                m_autKey = ctx().CurrentAutKey;
+                const std::optional<LoadedVehicle> loaded = loadVehicle(db, m_autKey);
+                if (!loaded)
+                    throw StoreError(StoreError::Kind::Missing,
+                        QStringLiteral("Reading the automobile"),
+                        QStringLiteral("the automobile no longer exists"));
+                form = loaded->form;
+                m_startingOdometer = loaded->startingOdometer;
+            }
+        }))
         return;
-    }
     showForm(form);
     ctx().AutLoadPending = 0;
     m_loaded = true;
@@ -346,7 +314,7 @@ void Aut::load()
 
 void Aut::showForm(const VehicleForm& form)
 {
-    for (const FieldDef& def : kFields)
+    for (const VehicleFormField& def : vehicleFormFields())
         field(QLatin1String(def.name))->setText(form.*def.member);
     m_proc->setChecked(form.AutProc);
     m_strChk->setChecked(form.AutStrChk);
@@ -355,7 +323,7 @@ void Aut::showForm(const VehicleForm& form)
 VehicleForm Aut::readForm() const
 {
     VehicleForm form;
-    for (const FieldDef& def : kFields)
+    for (const VehicleFormField& def : vehicleFormFields())
         form.*def.member = field(QLatin1String(def.name))->text();
     form.AutProc = m_proc->isChecked();
     form.AutStrChk = m_strChk->isChecked();
@@ -369,13 +337,9 @@ void Aut::offerStarterTasks()
     if (!ctx().prompts.askYesNo(kStarterQuestion, Prompts::Icon::Information, Prompts::Answer::Yes))
         return;
     BusyCursor busy;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        createStarterTasks(db, m_autKey, ctx().CurrentUseKey);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase(
+            [&](const Database& db) { createStarterTasks(db, m_autKey, ctx().CurrentUseKey); }))
         return;
-    }
     emit ctx().changes.tasksChanged(m_autKey);
 }
 
@@ -385,14 +349,11 @@ void Aut::save()
     const VehicleForm form = readForm();
     if (refuse(validateVehicle(form, m_metric, ctx().clock.today())))
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        saveVehicle(db, form,
-            {m_mode, m_autKey, ctx().CurrentUseKey, m_startingOdometer, ctx().clock.today()});
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            saveVehicle(db, form,
+                {m_mode, m_autKey, ctx().CurrentUseKey, m_startingOdometer, ctx().clock.today()});
+        }))
         return;
-    }
     emit ctx().changes.automobileSaved();
     closeScreen();
 }
@@ -401,14 +362,10 @@ void Aut::cancel()
 {
     BusyCursor busy;
     if (m_mode == VehicleMode::Add) {
-        try {
-            Database db = Database::open(ctx().CurrentDbPath);
-            cancelAddAutomobile(db, m_autKey);
-        } catch (const StoreError& e) {
-            // Nothing was removed; the screen stays so that the user can save or try again.
-            ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        // On a failure nothing was removed; the screen stays so that the user can save or try
+        // again.
+        if (!onDatabase([&](const Database& db) { cancelAddAutomobile(db, m_autKey); }))
             return;
-        }
         // Their rows are gone with the automobile.
         closeSatellite<AutIns>(workspace(), QStringLiteral("AutIns"), m_autKey);
         closeSatellite<AutRec>(workspace(), QStringLiteral("AutRec"), m_autKey);

@@ -226,13 +226,8 @@ void AutIns::buildLayout()
 void AutIns::load()
 {
     InsuranceForm form;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        form = loadInsurance(db, m_autKey);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) { form = loadInsurance(db, m_autKey); }))
         return;
-    }
     showForm(form);
     Calculate();
     m_loaded = true;
@@ -270,13 +265,9 @@ void AutIns::save()
     const InsuranceForm form = readForm();
     if (refuse(validateInsurance(form)))
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        saveInsurance(db, m_autKey, ctx().CurrentUseKey, form);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase(
+            [&](const Database& db) { saveInsurance(db, m_autKey, ctx().CurrentUseKey, form); }))
         return;
-    }
     closeScreen();
 }
 

@@ -95,13 +95,8 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
 void AutRec::load()
 {
     PartsForm form;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        form = loadParts(db, m_autKey);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) { form = loadParts(db, m_autKey); }))
         return;
-    }
     for (const FieldDef& def : kFields)
         m_fields.value(QLatin1String(def.name))->setText(form.*def.member);
     m_loaded = true;
@@ -121,13 +116,9 @@ void AutRec::save()
     const PartsForm form = readForm();
     if (refuse(validateParts(form)))
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        saveParts(db, m_autKey, ctx().CurrentUseKey, form);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase(
+            [&](const Database& db) { saveParts(db, m_autKey, ctx().CurrentUseKey, form); }))
         return;
-    }
     closeScreen();
 }
 

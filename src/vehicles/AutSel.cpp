@@ -18,9 +18,18 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint16 kModify = 2;
-constexpr qint16 kDelete = 3;
+constexpr qint16 kModify = kAutSelModify;
+constexpr qint16 kDelete = kAutSelDelete;
 } // namespace
+
+void ChooseAutomobile(Workspace& workspace, qint16 purpose)
+{
+    BusyCursor busy;
+    workspace.context().AutSelPurpose = purpose;
+    if (ChildScreen* open = workspace.findScreen(QStringLiteral("AutSel")))
+        open->closeScreen();
+    workspace.openScreen(new AutSel(workspace, purpose), Workspace::Size::Maximized);
+}
 
 AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutSel"), parent)
@@ -112,12 +121,7 @@ void AutSel::reread()
     const int oldRow = selectedRow();
     const qint32 oldKey = oldRow >= 0 ? m_model->automobile(oldRow).autKey : 0;
     QList<AutomobileListRow> rows;
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        rows = listAllAutomobiles(db);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    onDatabase([&](const Database& db) { rows = listAllAutomobiles(db); });
     m_model->setRows(std::move(rows));
     int row = oldRow >= 0 ? m_model->rowOf(oldKey) : 0;
     if (row < 0)
@@ -164,15 +168,8 @@ void AutSel::deleteChosen(qint32 autKey, const QString& autNam)
     if (!ctx().prompts.askYesNo(
             deleteAutomobileQuestion(autNam), Prompts::Icon::Question, Prompts::Answer::Yes))
         return;
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        Transaction t(db);
-        deleteAutomobile(db, autKey);
-        t.commit();
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) { deleteAutomobile(db, autKey); }))
         return;
-    }
     // The transaction list rebuilds its filter as well, so that the automobile leaves it.
     emit ctx().changes.automobileDeleted(autKey);
 }

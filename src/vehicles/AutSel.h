@@ -7,6 +7,14 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+// AutSelPurpose: what the chooser is opened for.
+inline constexpr qint16 kAutSelModify = 2;
+inline constexpr qint16 kAutSelDelete = 3;
+
+// Automobile > Modify and Delete: the chooser for that purpose. One chooser at a time: one left
+// open for the other purpose gives way.
+void ChooseAutomobile(Workspace& workspace, qint16 purpose);
+
 // The vehicle chooser: every automobile, active or not, to pick one to modify (purpose 2)
 // or to delete with everything that hangs on it (purpose 3).
 class AutSel final : public ChildScreen {

@@ -25,7 +25,7 @@ QList<AutomobileListRow> listAllAutomobiles(const Database& db)
     return rows;
 }
 
-void deleteAutomobile(const Database& db, qint32 autKey)
+void deleteAutomobileRows(const Database& db, qint32 autKey)
 {
     // The task links first: they are found through the transactions deleted after them.
     db.exec(QStringLiteral(
@@ -133,4 +133,11 @@ QVariant AutomobileListModel::headerData(int section, Qt::Orientation orientatio
     default:
         return {};
     }
+}
+
+void deleteAutomobile(const Database& db, qint32 autKey)
+{
+    Transaction transaction(db);
+    deleteAutomobileRows(db, autKey);
+    transaction.commit();
 }

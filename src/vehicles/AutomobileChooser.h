@@ -26,6 +26,8 @@ QList<AutomobileListRow> listAllAutomobiles(const Database& db);
 // recommended parts, every transaction of every type (the purchase too) and the task links
 // of those transactions. The counters are not given back. Runs inside the caller's
 // transaction, so that the whole cascade is saved or nothing of it.
+void deleteAutomobileRows(const Database& db, qint32 autKey);
+// Deleting an automobile as the user does: every row that hangs on it, in one transaction.
 void deleteAutomobile(const Database& db, qint32 autKey);
 
 // The question asked before an automobile is deleted.

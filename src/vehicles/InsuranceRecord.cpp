@@ -1,10 +1,10 @@
 #include "vehicles/InsuranceRecord.h"
 
+#include "common/FieldChecks.h"
 #include "common/Format.h"
 #include "common/NumberParse.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
-#include "vehicles/FieldChecks.h"
 #include "vehicles/VehicleRecord.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "vehicles/PartsRecord.h"
 
+#include "common/FieldChecks.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
-#include "vehicles/FieldChecks.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
 #include "vehicles/VehicleRecord.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "common/NumberParse.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/StarterTasks.h"
-#include "vehicles/FieldChecks.h"
 
 #include <QSqlQuery>
 
@@ -19,6 +19,39 @@ QVariant yesNo(bool value)
 }
 
 } // namespace
+
+namespace {
+
+// The entry fields in their tab order.
+constexpr VehicleFormField kFields[] = {
+    {"AutNam", &VehicleForm::AutNam},
+    {"AutVinNbr", &VehicleForm::AutVinNbr},
+    {"AutLicNbr", &VehicleForm::AutLicNbr},
+    {"AutPurDlr", &VehicleForm::AutPurDlr},
+    {"AutPurAdr1", &VehicleForm::AutPurAdr1},
+    {"AutPurCity", &VehicleForm::AutPurCity},
+    {"AutPurSt", &VehicleForm::AutPurSt},
+    {"AutPurZip", &VehicleForm::AutPurZip},
+    {"AutPurSlsmn", &VehicleForm::AutPurSlsmn},
+    {"AutPurSlsmnPh", &VehicleForm::AutPurSlsmnPh},
+    {"AutPurSlsMgr", &VehicleForm::AutPurSlsMgr},
+    {"AutPurSlsMgrPh", &VehicleForm::AutPurSlsMgrPh},
+    {"AutPurRepTech", &VehicleForm::AutPurRepTech},
+    {"AutPurRepTechPh", &VehicleForm::AutPurRepTechPh},
+    {"AutPurDate", &VehicleForm::AutPurDate},
+    {"AutPrice", &VehicleForm::AutPrice},
+    {"AutStrMile", &VehicleForm::AutStrMile},
+    {"AutLseMths", &VehicleForm::AutLseMths},
+    {"AutLseEndMile", &VehicleForm::AutLseEndMile},
+    {"AutOdo", &VehicleForm::AutOdo},
+};
+
+} // namespace
+
+std::span<const VehicleFormField> vehicleFormFields()
+{
+    return kFields;
+}
 
 VehicleForm newVehicleForm()
 {

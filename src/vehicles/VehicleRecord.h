@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <span>
 #include <optional>
 
 class Database;
@@ -40,6 +41,14 @@ struct VehicleForm {
 
     bool operator==(const VehicleForm&) const = default;
 };
+
+// The vehicle screen's text fields in their tab order: each field's control name and the
+// member it fills.
+struct VehicleFormField {
+    const char* name;
+    QString VehicleForm::*member;
+};
+std::span<const VehicleFormField> vehicleFormFields();
 
 // A new automobile: current mileage 0, active and in the start-up check.
 VehicleForm newVehicleForm();

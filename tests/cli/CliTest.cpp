@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 
+#include "session/DatabaseSession.h"
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

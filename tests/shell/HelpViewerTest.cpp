@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -1,11 +1,12 @@
 #include "TestEnv.h"
 
-#include "ui/ChildScreen.h"
+#include "session/DatabaseSession.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
+#include "store/DatabaseFile.h"
+#include "ui/ChildScreen.h"
 #include "vehicles/Aut.h"
 
 #include <QMdiArea>
@@ -13,7 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 // The options screen: units, the variance and its two refusals, Save and Cancel, and Enter.
 class OptionsTest : public QObject {

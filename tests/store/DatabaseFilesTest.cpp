@@ -1,14 +1,15 @@
 #include "TestEnv.h"
 
 #include "common/DateText.h"
+#include "session/DatabaseSession.h"
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
+#include "store/DatabaseFile.h"
 #include "store/StoreError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -388,7 +389,7 @@ private slots:
                 return 2;
             env.ctx->CurrentDbPath = file;
             const bool ok = OpenDatabase(*env.ctx) == OpenOutcome::Failed
-                && env.prompts.messages() == QStringList({DatabaseFilesText::readOnly(file)})
+                && env.prompts.messages() == QStringList({SessionText::readOnly(file)})
                 && env.ctx->CurrentDbPath.isEmpty();
             return ok ? 0 : 1;
         });

@@ -1,13 +1,13 @@
 #include "TestEnv.h"
 
 #include "store/Database.h"
-#include "store/DatabaseFiles.h"
+#include "store/DatabaseFile.h"
 #include "store/KeyCounters.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 // What a freshly made database holds, and what the engine itself refuses.
 class SchemaTest : public QObject {

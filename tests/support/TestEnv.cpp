@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "store/DatabaseFiles.h"
+#include "session/DatabaseSession.h"
 
 #include <QDir>
 #include <QFile>

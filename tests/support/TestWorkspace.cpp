@@ -1,5 +1,7 @@
 #include "TestWorkspace.h"
 
+#include "shell/MenuCommands.h"
+
 #include <QMdiSubWindow>
 
 TestWorkspace::TestWorkspace(AppContext& ctx)
@@ -41,4 +43,9 @@ ChildScreen* TestWorkspace::findScreen(const QString& objectName) const
 void TestWorkspace::showHelp(int command, int context, const QString& section)
 {
     helpRequests.append({command, context, section});
+}
+
+QList<QMenu*> TestWorkspace::makeMenuBar(MenuBarKind kind, QWidget* owner)
+{
+    return buildMenuBar(kind, owner, *this);
 }

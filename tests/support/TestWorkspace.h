@@ -21,7 +21,19 @@ public:
     ChildScreen* findScreen(const QString& objectName) const override;
     void showHelp(int command, int context, const QString& section) override;
     QWidget* dialogParent() override { return m_area.get(); }
-    void runCommand(Command command) override { commands.append(command); }
+    // The real menu bars, their items running on this workspace.
+    QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) override;
+    // The main window's commands are recorded, not run.
+    enum class Call { NewDatabase, OpenDatabase, CloseDatabase, Options, About, Exit, ExitNow };
+    void newDatabase() override { calls.append(Call::NewDatabase); }
+    void openDatabase() override { calls.append(Call::OpenDatabase); }
+    void closeDatabase() override { calls.append(Call::CloseDatabase); }
+    void showOptions() override { calls.append(Call::Options); }
+    void showAbout() override { calls.append(Call::About); }
+    void exitProgram(bool endUsage) override
+    {
+        calls.append(endUsage ? Call::Exit : Call::ExitNow);
+    }
 
     template <typename Screen> Screen* find(const QString& objectName) const
     {
@@ -36,7 +48,7 @@ public:
         QString section;
     };
     QList<HelpRequest> helpRequests;
-    QList<Command> commands;
+    QList<Call> calls;
 
 private:
     AppContext& m_ctx;

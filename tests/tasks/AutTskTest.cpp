@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 // The task list and the task editor as a user works them: add, modify (also by double-click),
 // delete, and the editor's checks, with what ends up in the database.

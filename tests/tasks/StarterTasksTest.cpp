@@ -6,7 +6,7 @@
 #include "tasks/StarterTasks.h"
 
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 // The starter task set: 88 tasks in table order, consecutive keys from one counter write,
 // intervals of 0 stored as no value, all in the due checks.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fixture.h"
 #include "store/Database.h"
 #include "store/KeyCounters.h"
 
@@ -13,18 +14,11 @@ namespace fixture {
 
 inline qint32 addAutomobile(const Database& db, const QString& name, qint32 odometer = 0)
 {
-    const AutomobileKeys keys = takeAutomobileKeys(db);
-    db.exec(QStringLiteral(
-                "INSERT INTO Aut (AutKey, AutUse, AutNam, AutOdo, AutOdoDate, AutProc, AutStrChk) "
-                "VALUES (?, 1, ?, ?, '2026-01-01', -1, -1)"),
-        {keys.autKey, name, odometer});
-    db.exec(
-        QStringLiteral(
-            "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogName, LogMileAccr, LogGal, "
-            "LogMPG, LogOct, LogPrice, LogCost) VALUES (?, 1, 'Pur', ?, 'Automobile Purchased', "
-            "0, 0, 0, 0, 0, 0)"),
-        {keys.purchaseLogKey, keys.autKey});
-    return keys.autKey;
+    return addAutomobile(db,
+        Automobile {.name = name,
+            .odometer = odometer,
+            .startupCheck = true,
+            .odometerDate = QStringLiteral("2026-01-01")});
 }
 
 // A task as stored; a null interval is given as QVariant().

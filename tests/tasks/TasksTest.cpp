@@ -6,7 +6,7 @@
 #include "tasks/Tasks.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QTest>
 
 // Tasks as the editor and the list keep them: the checks, what a save stores (and tidies in
 // every other task), deletion with its refusal and question, and the list's grid.

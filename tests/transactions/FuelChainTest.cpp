@@ -6,12 +6,10 @@
 #include "transactions/FillUp.h"
 #include "transactions/FuelChain.h"
 
-#include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <sqlite3.h>
-#include <time.h>
 
 // The fuel-economy chain, the variance warning, ScreenCalc, the checks of Save and the save
 // itself, without a window.
@@ -493,14 +491,15 @@ private slots:
         QVERIFY(!varianceWarning(db, 1, QDate(2026, 1, 5), false, 10));
     }
 
-    // Reads the chain once and writes only what changes; the figures are printed for the record.
-    void fiveThousandFillUps()
+    // The chain is read once and only the rows that change are written (the benchmark times
+    // it over a household's chains).
+    void recomputationWritesOnlyWhatChanges()
     {
         TestEnv env;
         env.createOpenDatabase();
         const Database db = Database::open(env.ctx->CurrentDbPath);
         fuel::addAutomobile(db, 1, QStringLiteral("Sedan"), 0);
-        const int n = 5000;
+        const int n = 200;
         {
             Transaction t(db);
             QSqlQuery insert
@@ -516,45 +515,20 @@ private slots:
         }
         sqlite3* handle = db.handle();
         QVERIFY(handle);
-        const auto recompute = [&](const char* what, int expectedChanges) {
-            QElapsedTimer timer;
+        const auto recompute = [&](int expectedChanges) {
             Transaction t(db);
             const int before = sqlite3_total_changes(handle);
-            timespec cpuStart {};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
-            timer.start();
             RecalcFuelEconomy(db, 1, false);
-            const qint64 ns = timer.nsecsElapsed();
-            timespec cpuEnd {};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
-            const double cpuMs = double(cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3
-                + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6;
             QCOMPARE(sqlite3_total_changes(handle) - before, expectedChanges);
             t.commit();
-            qInfo("%s: %.2f ms (%.2f ms processor time) for %d fill-ups, %d rows written", what,
-                double(ns) / 1e6, cpuMs, n, expectedChanges);
         };
-        recompute("every row new", n);
-        recompute("nothing changed", 0);
+        recompute(n); // every row new
+        recompute(0); // nothing changed
         fuel::addFillUp(db, 9001, 1, QDate(2000, 1, 1).addDays(2 * n), 10000 + 300 * (n + 1), 10);
-        recompute("one appended", 1);
+        recompute(1); // one appended
         fuel::addFillUp(db, 9002, 1, QDate(1999, 12, 31), 10150, 10);
-        recompute("one entered before all", 2);
+        recompute(2); // one entered before all: it and the one after it
         QCOMPARE(fuel::chainEntry(db, 2000), QStringLiteral("150 15.0"));
-
-        // The steady cost of a save's recomputation, free of a busy machine's outliers.
-        std::vector<qint64> runs;
-        for (int i = 0; i < 21; ++i) {
-            Transaction t(db);
-            QElapsedTimer timer;
-            timer.start();
-            RecalcFuelEconomy(db, 1, false);
-            runs.push_back(timer.nsecsElapsed());
-            t.commit();
-        }
-        std::sort(runs.begin(), runs.end());
-        qInfo("recomputing %d fill-ups, 21 runs: fastest %.2f ms, median %.2f ms", n + 2,
-            double(runs.front()) / 1e6, double(runs[runs.size() / 2]) / 1e6);
     }
 };
 

@@ -3,6 +3,7 @@
 // Automobiles and fill-ups written straight into the tables, so that each test of the fuel
 // chain shows exactly the rows it is about.
 
+#include "Fixture.h"
 #include "store/Database.h"
 
 #include <QDate>
@@ -18,17 +19,13 @@ namespace fuel {
 inline void addAutomobile(const Database& db, qint32 key, const QString& name, qint32 odometer,
     const QVariant& purchaseOdometer = 10000)
 {
-    db.exec(QStringLiteral("INSERT INTO Aut (AutKey, AutUse, AutNam, AutOdo, AutProc, AutStrChk) "
-                           "VALUES (?, 1, ?, ?, -1, 0)"),
-        {key, name, odometer});
-    if (!purchaseOdometer.isValid())
-        return;
-    db.exec(
-        QStringLiteral(
-            "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogOdo, LogName, "
-            "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost) "
-            "VALUES (?, 1, 'Pur', ?, '2025-06-01', ?, 'Automobile Purchased', 0, 0, 0, 0, 0, 0)"),
-        {key + 1000, key, purchaseOdometer});
+    fixture::addAutomobile(db,
+        fixture::Automobile {.key = key,
+            .name = name,
+            .odometer = odometer,
+            .purchaseKey = purchaseOdometer.isValid() ? key + 1000 : 0,
+            .purchaseDate = QStringLiteral("2025-06-01"),
+            .purchaseOdometer = purchaseOdometer});
 }
 
 // A fill-up as a new one enters the chain: distance and economy 0.

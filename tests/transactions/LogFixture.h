@@ -3,6 +3,7 @@
 // Small fixtures for the transaction list and the automobile deletion, written straight
 // into the tables so that each test shows exactly the rows it is about.
 
+#include "Fixture.h"
 #include "store/Database.h"
 
 #include <QDate>
@@ -12,10 +13,14 @@ namespace fixture {
 
 inline void addAutomobile(const Database& db, qint32 key, const QString& name, bool active = true)
 {
-    db.exec(QStringLiteral("INSERT INTO Aut (AutKey, AutUse, AutNam, AutVinNbr, AutLicNbr, AutOdo, "
-                           "AutProc, AutStrChk) VALUES (?, 1, ?, ?, ?, ?, ?, ?)"),
-        {key, name, QStringLiteral("VIN%1").arg(key), QStringLiteral("LIC%1").arg(key), 1000 * key,
-            active ? -1 : 0, active ? 0 : -1});
+    addAutomobile(db,
+        Automobile {.key = key,
+            .name = name,
+            .odometer = 1000 * key,
+            .active = active,
+            .startupCheck = !active,
+            .vin = QStringLiteral("VIN%1").arg(key),
+            .licence = QStringLiteral("LIC%1").arg(key)});
 }
 
 // A transaction; "Pur" rows are written as the vehicle screen writes them.

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 // The fuel screen as a user meets it: adding and changing a fill-up, the date keys, the
 // odometer question, the variance warning and the order of the messages, Cancel.

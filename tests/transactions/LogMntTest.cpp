@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 // The maintenance and other-expense screens as a user works them: the two task lists and the
 // locked automobile box, "Create New", saving with the odometer offer, and modifying.

@@ -17,7 +17,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace fixture;
 
@@ -303,13 +303,6 @@ private slots:
     {
         TestEnv env;
         Screen s(env);
-        const auto off = [](const char* type) {
-            return Log::hasEntryScreen(QLatin1String(type)) ? QString() : QStringLiteral(" [off]");
-        };
-        const bool anyEntryScreen = Log::hasEntryScreen(QStringLiteral("Gas"))
-            || Log::hasEntryScreen(QStringLiteral("Mnt"))
-            || Log::hasEntryScreen(QStringLiteral("Oth"));
-        const QString modifyOff = anyEntryScreen ? QString() : QStringLiteral(" [off]");
         QStringList titles;
         QList<QStringList> items;
         for (const QMenu* menu : s.log->menus()) {
@@ -325,9 +318,9 @@ private slots:
             QStringList({"&Add (Ctrl+A)", "&Modify", "&Delete", "-", "Data A&nalysis [off]",
                 "Task &Check [off]"}));
         QCOMPARE(items.value(2),
-            QStringList({"Add &Gasoline (Ctrl+G)" + off("Gas"),
-                "Add &Maintenance (Ctrl+M)" + off("Mnt"), "Add &Other (Ctrl+O)" + off("Oth"), "-",
-                "Modi&fy Selected (Ctrl+F)" + modifyOff, "&Delete Selected (Ctrl+D)"}));
+            QStringList(
+                {"Add &Gasoline (Ctrl+G)", "Add &Maintenance (Ctrl+M)", "Add &Other (Ctrl+O)", "-",
+                    "Modi&fy Selected (Ctrl+F)", "&Delete Selected (Ctrl+D)"}));
         QCOMPARE(items.value(3), QStringList({"&Reports [off]", "&Graphs [off]"}));
         QCOMPARE(items.value(4), QStringList({"L&oan [off]", "L&ease [off]"}));
         QCOMPARE(items.value(5), QStringList({"&Database Maintenance [off]"}));
@@ -343,8 +336,8 @@ private slots:
         for (const char* name : {"mnuLogNew", "mnuLogOpen", "mnuLogClose", "mnuLogOptions",
                  "mnuLogExit", "mnuLogHelpAbout", "mnuLogHelpContents", "mnuLogHelpSearch"})
             s.item(name)->trigger();
-        using C = Workspace::Command;
-        QCOMPARE(s.workspace.commands,
+        using C = TestWorkspace::Call;
+        QCOMPARE(s.workspace.calls,
             QList<C>({C::NewDatabase, C::OpenDatabase, C::CloseDatabase, C::Options, C::Exit,
                 C::About}));
         QCOMPARE(s.workspace.helpRequests.size(), 2);
@@ -387,8 +380,7 @@ private slots:
         for (const char* name : {"btnGas", "btnMnt", "btnOth", "btnCancel"}) {
             const auto* button = chooser.findChild<QPushButton*>(QLatin1String(name));
             buttons << button->text();
-            if (QLatin1String(name) != QLatin1String("btnCancel"))
-                QCOMPARE(button->isEnabled(), Log::hasEntryScreen(QLatin1String(name).sliced(3)));
+            QVERIFY(button->isEnabled());
         }
         QCOMPARE(buttons, QStringList({"Add Gasoline", "Add Maintenance", "Add Other", "Cancel"}));
         QVERIFY(!(chooser.windowFlags() & Qt::WindowMinMaxButtonsHint));

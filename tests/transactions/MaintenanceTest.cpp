@@ -6,7 +6,7 @@
 #include "transactions/OtherExpense.h"
 #include "transactions/TaskLastOccurrence.h"
 
-#include <QtTest>
+#include <QTest>
 
 // Maintenance and other expenses as stored: the checks, the transaction row, the task links
 // with their keys, and each task's last occurrence following the linked transactions.

@@ -6,7 +6,7 @@
 #include "transactions/TransactionListModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QTest>
 
 using namespace fixture;
 
@@ -198,7 +198,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         Transaction t(writer);
-        deleteTransaction(writer, 2);
+        deleteTransactionRows(writer, 2);
         t.commit();
         QVERIFY(timer.elapsed() < 1000);
         QCOMPARE(loadTransactionList(reader, 1).size(), size_t(2));
@@ -251,7 +251,7 @@ private slots:
         addTaskLink(db, 2, 1, 5, 1);
         addTaskLink(db, 3, 1, 6, 1);
         Transaction t(db);
-        deleteTransaction(db, 5);
+        deleteTransactionRows(db, 5);
         t.commit();
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Log WHERE LogKey = 5")), 0);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM LogCat WHERE CatLog = 5")), 0);

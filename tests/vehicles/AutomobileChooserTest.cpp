@@ -6,7 +6,7 @@
 #include "vehicles/AutomobileChooser.h"
 
 #include <QAbstractItemModelTester>
-#include <QtTest>
+#include <QTest>
 
 using namespace fixture;
 
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(rowsOf(db, 1), full);
 
         Transaction t(db);
-        deleteAutomobile(db, 1);
+        deleteAutomobileRows(db, 1);
         t.commit();
         QCOMPARE(rowsOf(db, 1), QList<int>({0, 0, 0, 0, 0, 0}));
         QCOMPARE(rowsOf(db, 2), full);
@@ -90,7 +90,7 @@ private slots:
         addFullAutomobile(db, 3, QStringLiteral("Wagon"));
         {
             Transaction t(db);
-            deleteAutomobile(db, 3);
+            deleteAutomobileRows(db, 3);
         }
         QCOMPARE(rowsOf(db, 3), QList<int>({1, 2, 1, 1, 5, 3}));
     }

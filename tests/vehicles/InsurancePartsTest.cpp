@@ -6,7 +6,7 @@
 #include "vehicles/PartsRecord.h"
 #include "vehicles/VehicleRecord.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The insurance and recommended-parts records: checks in order, the premium total, and
 // what Save stores.

@@ -5,7 +5,7 @@
 #include "store/StoreError.h"
 #include "vehicles/VehicleRecord.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The vehicle record: validation order and messages, what Save stores (empty numbers as 0,
 // the odometer date, the purchase transaction), loading, and adding and cancelling an
@@ -26,29 +26,11 @@ private:
 
     static Member member(const QString& field)
     {
-        static const QHash<QString, Member> members {
-            {"AutNam", &VehicleForm::AutNam},
-            {"AutVinNbr", &VehicleForm::AutVinNbr},
-            {"AutLicNbr", &VehicleForm::AutLicNbr},
-            {"AutPurDlr", &VehicleForm::AutPurDlr},
-            {"AutPurAdr1", &VehicleForm::AutPurAdr1},
-            {"AutPurCity", &VehicleForm::AutPurCity},
-            {"AutPurSt", &VehicleForm::AutPurSt},
-            {"AutPurZip", &VehicleForm::AutPurZip},
-            {"AutPurSlsmn", &VehicleForm::AutPurSlsmn},
-            {"AutPurSlsmnPh", &VehicleForm::AutPurSlsmnPh},
-            {"AutPurSlsMgr", &VehicleForm::AutPurSlsMgr},
-            {"AutPurSlsMgrPh", &VehicleForm::AutPurSlsMgrPh},
-            {"AutPurRepTech", &VehicleForm::AutPurRepTech},
-            {"AutPurRepTechPh", &VehicleForm::AutPurRepTechPh},
-            {"AutPurDate", &VehicleForm::AutPurDate},
-            {"AutPrice", &VehicleForm::AutPrice},
-            {"AutStrMile", &VehicleForm::AutStrMile},
-            {"AutLseMths", &VehicleForm::AutLseMths},
-            {"AutLseEndMile", &VehicleForm::AutLseEndMile},
-            {"AutOdo", &VehicleForm::AutOdo},
-        };
-        return members.value(field);
+        for (const VehicleFormField& f : vehicleFormFields()) {
+            if (field == QLatin1String(f.name))
+                return f.member;
+        }
+        return nullptr;
     }
 
     struct Step {

@@ -13,7 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 // The vehicle, insurance and parts screens as a user works them: typing, Save and Cancel,
 // the starter question, the focus after a refusal, the screens opened over the vehicle

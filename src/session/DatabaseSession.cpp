@@ -1,4 +1,4 @@
-#include "store/DatabaseFiles.h"
+#include "session/DatabaseSession.h"
 
 #include "common/AppContext.h"
 #include "common/Clock.h"
@@ -6,8 +6,8 @@
 #include "common/Format.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
-#include "store/CrtDB.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "store/KeyCounters.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -19,7 +19,7 @@
 
 using Icon = Prompts::Icon;
 
-namespace DatabaseFilesText {
+namespace SessionText {
 
 QString couldNotOpen(const QString& path)
 {
@@ -47,7 +47,7 @@ QString conversionNotAvailable(const QString& path, double version)
         + path + QStringLiteral(" was not opened and has been left as it was.");
 }
 
-} // namespace DatabaseFilesText
+} // namespace SessionText
 
 namespace {
 
@@ -74,22 +74,6 @@ QString versionNameError(const QString& path, double version)
             ").  An error has occured trying to verify the database name, please Email "
             "me this path (")
         + path + QStringLiteral(") so that I can tell you what is wrong with the name.");
-}
-
-// The separators that may end the folder part of a path: "/" always (Qt's own form), and
-// the platform's own.
-qsizetype lastSeparator(const QString& path)
-{
-    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
-}
-
-bool hasEveryTable(const Database& db)
-{
-    for (const schema::Table& t : schema::tables()) {
-        if (!db.hasTable(QLatin1String(t.name)))
-            return false;
-    }
-    return true;
 }
 
 // Once per 30 days at most: the new row restarts the count.
@@ -122,6 +106,7 @@ void leaveCurrentDatabase(AppContext& ctx)
 
 OpenOutcome OpenDatabase(AppContext& ctx)
 {
+    using Verdict = FileCheck::Verdict;
     const QString path = ctx.CurrentDbPath;
     const auto fail = [&](const QString& text, Icon icon) {
         ctx.CurrentDbPath.clear();
@@ -129,58 +114,30 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         return OpenOutcome::Failed;
     };
 
-    std::optional<Database> db;
-    QVariant version;
-    bool versionFound = false;
-    try {
-        db.emplace(Database::open(path));
-        QSqlQuery q = db->query(
-            QStringLiteral("SELECT OptDBVers FROM Opt WHERE OptKey = ?"), {schema::kVersionKey});
-        versionFound = q.next();
-        if (versionFound)
-            version = q.value(0);
-    } catch (const StoreError& e) {
-        db.reset();
-        if (e.kind() == StoreError::Kind::ReadOnly)
-            return fail(DatabaseFilesText::readOnly(path), Icon::Information);
-        return fail(DatabaseFilesText::couldNotOpen(path), Icon::Information);
-    }
-
-    if (!versionFound) {
-        db.reset();
+    OpenedFile opened = openForWork(path);
+    const FileCheck& check = opened.check;
+    switch (check.verdict) {
+    case Verdict::Sound:
+        break;
+    case Verdict::ReadOnly:
+        return fail(SessionText::readOnly(path), Icon::Information);
+    case Verdict::NoVersionRecord:
         return fail(kVersionRecordMissing, Icon::Information);
-    }
-
-    const double storedVersion = version.toDouble();
-    if (version.isNull() || storedVersion != schema::kDatabaseVersion) {
-        db.reset();
+    case Verdict::OtherVersion:
         if (keptFileBase(path).isEmpty())
-            return fail(versionNameError(path, storedVersion), Icon::None);
-        return fail(
-            DatabaseFilesText::conversionNotAvailable(path, storedVersion), Icon::Information);
-    }
-
-    try {
-        if (!hasEveryTable(*db)) {
-            db.reset();
-            return fail(DatabaseFilesText::couldNotOpen(path), Icon::Information);
-        }
-    } catch (const StoreError&) {
-        db.reset();
-        return fail(DatabaseFilesText::couldNotOpen(path), Icon::Information);
+            return fail(versionNameError(path, check.version), Icon::None);
+        return fail(SessionText::conversionNotAvailable(path, check.version), Icon::Information);
+    case Verdict::CannotOpen:
+    case Verdict::MissingTables:
+        return fail(SessionText::couldNotOpen(path), Icon::Information);
     }
 
     // From here on a step that fails is passed over: the database itself is sound.
     ctx.settings.setLastDbOpen(path);
     try {
-        // Files made before the program's own indexes existed get them once.
-        for (const QString& sql : schema::speedIndexStatements())
-            db->exec(sql);
+        remindOfMaintenance(*opened.db, ctx);
     } catch (const StoreError&) { }
-    try {
-        remindOfMaintenance(*db, ctx);
-    } catch (const StoreError&) { }
-    db.reset();
+    opened.db.reset();
     ctx.CurrentUseKey = 0;
     try {
         StartUsage(ctx);
@@ -228,29 +185,6 @@ OpenOutcome CreateNewDatabase(AppContext& ctx)
     return OpenDatabase(ctx);
 }
 
-void createDatabaseFile(const QString& path, const QDateTime& now)
-{
-    const QString doing = QStringLiteral("Creating %1").arg(path);
-    if (QFileInfo::exists(path))
-        throw StoreError(
-            StoreError::Kind::Engine, doing, QStringLiteral("the file already exists"));
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw StoreError(
-            StoreError::Kind::Engine, doing, QStringLiteral("the folder cannot be made"));
-    try {
-        Database db = Database::createNew(path);
-        Transaction transaction(db);
-        CrtDB::createNewDatabaseSchema(db, now);
-        transaction.commit();
-    } catch (const StoreError&) {
-        // Nothing stood under this name before: remove what we made, so that a broken file
-        // does not sit under the user's chosen name.
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
-        throw;
-    }
-}
-
 void CloseDatabase(AppContext& ctx)
 {
     if (ctx.databaseOpen() && ctx.beforeLeavingDatabase)
@@ -291,7 +225,7 @@ void EndUsage(AppContext& ctx)
 
 QString SetMainCaption(const QString& path)
 {
-    const qsizetype separator = lastSeparator(path);
+    const qsizetype separator = lastPathSeparator(path);
     if (separator < 0)
         return programTitle();
     QString name = path.mid(separator + 1);
@@ -299,31 +233,4 @@ QString SetMainCaption(const QString& path)
     if (dot >= 0)
         name.truncate(dot);
     return programTitle() + QStringLiteral(" - ") + name;
-}
-
-QString keptFileBase(const QString& path)
-{
-    if (path.right(4).toUpper() == QStringLiteral(".MDB"))
-        return path.chopped(4);
-    // Only a "." of the file name itself counts: one in a folder's name would put the kept
-    // file in another folder under a made-up name.
-    const qsizetype nameStart = lastSeparator(path) + 1;
-    for (qsizetype i = path.size() - 1; i >= std::max<qsizetype>(2, nameStart); --i) {
-        if (path[i] == QLatin1Char('.'))
-            return path.left(i);
-    }
-    return {};
-}
-
-QString keptFileName(const QString& base)
-{
-    for (int counter = 1;; ++counter) {
-        const QString v10 = base + QStringLiteral(".v10");
-        if (!QFileInfo::exists(v10))
-            return v10;
-        const QString numbered
-            = base + QLatin1Char('.') + formatPattern(counter, QStringLiteral("000"));
-        if (!QFileInfo::exists(numbered))
-            return numbered;
-    }
 }

@@ -3,6 +3,7 @@
 #include "common/Validation.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -13,12 +14,21 @@ enum class NumberField {
     Double, // amounts
 };
 
-// Runs a screen's checks in the order they are written and keeps the first failure, so that
-// a validation reads as the list of its checks.
+// The checks every entry screen makes of its fields, in one place. Runs a screen's checks in
+// the order they are written and keeps the first failure, so that a validation reads as the
+// list of its checks. Dates and numbers are read by the user's regional rules.
 class FieldChecks {
 public:
+    explicit FieldChecks(const QLocale& locale = QLocale())
+        : m_locale(locale)
+    { }
+
     // Empty, or sorting before "0" (a leading blank or punctuation mark).
     FieldChecks& required(const QString& text, const QString& message, const char* field);
+    // Nothing chosen in a list.
+    FieldChecks& chosen(bool anything, const QString& message, const char* field);
+    // Empty or blanks only.
+    FieldChecks& filled(const QString& text, const QString& message, const char* field);
     // Longer than `limit` characters (as the database counts them).
     FieldChecks& maxLength(
         const QString& text, int limit, const QString& message, const char* field);
@@ -34,6 +44,7 @@ public:
 private:
     void fail(bool failed, const QString& message, const char* field);
 
+    QLocale m_locale;
     Validation m_failure;
 };
 

@@ -1,4 +1,4 @@
-#include "vehicles/FieldChecks.h"
+#include "common/FieldChecks.h"
 
 #include "common/DateText.h"
 #include "common/Format.h"
@@ -22,6 +22,18 @@ FieldChecks& FieldChecks::required(const QString& text, const QString& message, 
     return *this;
 }
 
+FieldChecks& FieldChecks::chosen(bool anything, const QString& message, const char* field)
+{
+    fail(!anything, message, field);
+    return *this;
+}
+
+FieldChecks& FieldChecks::filled(const QString& text, const QString& message, const char* field)
+{
+    fail(text.trimmed().isEmpty(), message, field);
+    return *this;
+}
+
 FieldChecks& FieldChecks::maxLength(
     const QString& text, int limit, const QString& message, const char* field)
 {
@@ -34,7 +46,7 @@ FieldChecks& FieldChecks::date(
     const QString& text, const QDate& today, const QString& message, const char* field)
 {
     if (!m_failure)
-        fail(!parseDate(text, today).has_value(), message, field);
+        fail(!parseDate(text, today, m_locale).has_value(), message, field);
     return *this;
 }
 
@@ -42,7 +54,7 @@ FieldChecks& FieldChecks::number(
     const QString& text, NumberField kind, const QString& message, const char* field)
 {
     if (!m_failure && !text.isEmpty()) {
-        const std::optional<double> value = parseNumber(text);
+        const std::optional<double> value = parseNumber(text, m_locale);
         fail(!value || !numberFits(*value, kind), message, field);
     }
     return *this;

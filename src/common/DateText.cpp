@@ -1,13 +1,23 @@
 #include "common/DateText.h"
 
-#include "common/Format.h"
+#include "common/NumberParse.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
-enum class Field { Day, Month, Year };
+enum class Field { Day, Month, MonthName, Year };
+
+// One part of a locale's short date: a field, or the text between fields.
+struct Token {
+    std::optional<Field> field;
+    QString literal;
+    bool optional = false; // quoted text, which the user may leave out
+};
 
 // A typed year: two digits (or one) are expanded, four are taken as they stand.
 std::optional<int> typedYear(const QString& digits, int currentYear)
@@ -27,75 +37,176 @@ std::optional<QDate> makeDate(int year, int month, int day)
     return date;
 }
 
-struct LocalePattern {
+// The locale's short date ("dd.MM.yy", "yyyy/MM/dd", "d MMM yyyy") split into its parts.
+// None when it holds a part that is not read back (weekday names), or not exactly one day,
+// one month and one year.
+std::optional<QList<Token>> shortDateTokens(const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QList<Token> tokens;
+    int days = 0;
+    int months = 0;
+    int years = 0;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            const qsizetype close = format.indexOf(QLatin1Char('\''), i + 1);
+            if (close < 0)
+                return std::nullopt;
+            // '' inside a format is a quote mark.
+            const QString text
+                = close == i + 1 ? QStringLiteral("'") : format.mid(i + 1, close - i - 1);
+            tokens.append({std::nullopt, text, true});
+            i = close + 1;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        std::optional<Field> field;
+        if (c == QLatin1Char('d') && run <= 2)
+            field = Field::Day;
+        else if (c == QLatin1Char('M') && run <= 2)
+            field = Field::Month;
+        else if (c == QLatin1Char('M') && run <= 4)
+            field = Field::MonthName;
+        else if (c == QLatin1Char('y'))
+            field = Field::Year;
+        else if (c.isLetter())
+            return std::nullopt;
+        if (field) {
+            tokens.append({field, QString(), false});
+            ++(*field == Field::Day ? days : *field == Field::Year ? years : months);
+        } else {
+            tokens.append({std::nullopt, format.mid(i, run), false});
+        }
+        i += run;
+    }
+    if (days != 1 || months != 1 || years != 1)
+        return std::nullopt;
+    return tokens;
+}
+
+// Every name the locale gives a month, short and long, as written in a date and standing
+// alone, without a trailing full stop ("Dez." is typed with or without it).
+QList<QPair<QString, int>> monthNames(const QLocale& locale)
+{
+    QList<QPair<QString, int>> names;
+    for (int month = 1; month <= 12; ++month) {
+        for (const QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat}) {
+            for (QString name :
+                {locale.monthName(month, type), locale.standaloneMonthName(month, type)}) {
+                if (name.endsWith(QLatin1Char('.')))
+                    name.chop(1);
+                if (!name.isEmpty())
+                    names.append({name, month});
+            }
+        }
+    }
+    // The longest first, so that "June" is not read as "Jun" and a stray "e".
+    std::stable_sort(names.begin(), names.end(),
+        [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    return names;
+}
+
+QString literalRegex(const QString& literal)
+{
+    QString regex;
+    // Blanks in the format may be typed or left out.
+    for (const QChar s : literal)
+        regex += s.isSpace() ? QStringLiteral("\\s*") : QRegularExpression::escape(QString(s));
+    return regex;
+}
+
+struct DatePattern {
     QRegularExpression regex;
     QList<Field> fields; // in the order of the capture groups
 };
 
-// The locale's short date ("dd.MM.yy", "yyyy/MM/dd", "d. M. yyyy") as a pattern that
-// accepts one or two digits for day and month and two or four for the year. Locales
-// whose short date holds anything but numbers (month names) give no pattern.
-std::optional<LocalePattern> localePattern(const QLocale& locale)
+DatePattern buildPattern(const QList<Token>& tokens, const QLocale& locale, const QString& mayEnd)
 {
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    LocalePattern result;
+    DatePattern result;
     QString regex = QStringLiteral("^");
-    qsizetype i = 0;
-    while (i < format.size()) {
-        const QChar c = format[i];
-        qsizetype run = 1;
-        while (i + run < format.size() && format[i + run] == c)
-            ++run;
-        if (c == QLatin1Char('d') && run <= 2) {
-            regex += QStringLiteral("(\\d{1,2})");
-            result.fields.append(Field::Day);
-        } else if (c == QLatin1Char('M') && run <= 2) {
-            regex += QStringLiteral("(\\d{1,2})");
-            result.fields.append(Field::Month);
-        } else if (c == QLatin1Char('y') && (run == 2 || run == 4)) {
-            regex += QStringLiteral("(\\d{4}|\\d{1,2})");
-            result.fields.append(Field::Year);
-        } else if (c.isLetter() || c == QLatin1Char('\'')) {
-            return std::nullopt;
-        } else {
-            // Separators: blanks in the format may be typed or left out.
-            const QString literal = format.mid(i, run);
-            for (const QChar s : literal)
-                regex += s.isSpace() ? QStringLiteral("\\s*")
-                                     : QRegularExpression::escape(QString(s));
+    for (const Token& token : tokens) {
+        if (!token.field) {
+            const QString literal = literalRegex(token.literal);
+            regex += token.optional ? QStringLiteral("(?:%1)?").arg(literal) : literal;
+            continue;
         }
-        i += run;
+        result.fields.append(*token.field);
+        switch (*token.field) {
+        case Field::Day:
+        case Field::Month:
+            regex += QStringLiteral("(\\d{1,2})");
+            break;
+        case Field::Year:
+            regex += QStringLiteral("(\\d{4}|\\d{1,2})");
+            break;
+        case Field::MonthName: {
+            QStringList alternatives;
+            for (const auto& [name, month] : monthNames(locale))
+                alternatives.append(QRegularExpression::escape(name));
+            regex += QStringLiteral("(%1)\\.?").arg(alternatives.join(QLatin1Char('|')));
+            break;
+        }
+        }
     }
-    if (result.fields.size() != 3)
-        return std::nullopt;
-    // A trailing separator ("2026. 03. 05.") may be left off.
-    if (format.endsWith(QLatin1Char('.')))
-        regex += QLatin1Char('?');
+    // A trailing separator ("2026. 03. 05.", "5.3.") may be typed or left off.
+    const QString end = mayEnd.trimmed();
+    if (!end.isEmpty())
+        regex += QStringLiteral("(?:%1)?").arg(QRegularExpression::escape(end));
     regex += QStringLiteral("$");
     result.regex.setPattern(regex);
+    result.regex.setPatternOptions(QRegularExpression::CaseInsensitiveOption);
     return result;
 }
 
-std::optional<QDate> parseLocaleShortDate(
-    const QString& text, const QDate& today, const QLocale& locale)
+// The short date without its year and the separator next to it: "dd.MM" of "dd.MM.yy".
+QList<Token> withoutYear(QList<Token> tokens, QString& removedSeparator)
 {
-    const auto pattern = localePattern(locale);
-    if (!pattern)
-        return std::nullopt;
-    const QRegularExpressionMatch match = pattern->regex.match(text);
+    qsizetype year = -1;
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        if (tokens[k].field == Field::Year)
+            year = k;
+    }
+    const bool last = year == tokens.size() - 1;
+    const qsizetype separator = last ? year - 1 : year + 1;
+    if (separator >= 0 && separator < tokens.size() && !tokens[separator].field) {
+        removedSeparator = tokens[separator].literal;
+        tokens.removeAt(std::max(year, separator));
+        tokens.removeAt(std::min(year, separator));
+    } else {
+        tokens.removeAt(year);
+    }
+    return tokens;
+}
+
+std::optional<QDate> matchPattern(
+    const DatePattern& pattern, const QString& text, const QDate& today, const QLocale& locale)
+{
+    const QRegularExpressionMatch match = pattern.regex.match(text);
     if (!match.hasMatch())
         return std::nullopt;
     int day = 0;
     int month = 0;
-    std::optional<int> year;
-    for (qsizetype k = 0; k < pattern->fields.size(); ++k) {
+    std::optional<int> year = today.year();
+    for (qsizetype k = 0; k < pattern.fields.size(); ++k) {
         const QString part = match.captured(int(k) + 1);
-        switch (pattern->fields[k]) {
+        switch (pattern.fields[k]) {
         case Field::Day:
             day = part.toInt();
             break;
         case Field::Month:
             month = part.toInt();
+            break;
+        case Field::MonthName:
+            for (const auto& [name, number] : monthNames(locale)) {
+                if (QString::compare(name, part, Qt::CaseInsensitive) == 0) {
+                    month = number;
+                    break;
+                }
+            }
             break;
         case Field::Year:
             year = typedYear(part, today.year());
@@ -105,6 +216,64 @@ std::optional<QDate> parseLocaleShortDate(
     if (!year)
         return std::nullopt;
     return makeDate(*year, month, day);
+}
+
+std::optional<QDate> parseLocaleShortDate(
+    const QString& text, const QDate& today, const QLocale& locale)
+{
+    const auto tokens = shortDateTokens(locale);
+    if (!tokens)
+        return std::nullopt;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const QString trailing = format.endsWith(QLatin1Char('.')) ? QStringLiteral(".") : QString();
+    if (const auto date
+        = matchPattern(buildPattern(*tokens, locale, trailing), text, today, locale))
+        return date;
+    QString separator;
+    const QList<Token> dayOfThisYear = withoutYear(*tokens, separator);
+    return matchPattern(buildPattern(dayOfThisYear, locale, separator), text, today, locale);
+}
+
+// Whether the locale writes the day before the month in a date of numbers only.
+bool dayFirst(const QLocale& locale)
+{
+    const auto tokens = shortDateTokens(locale);
+    if (!tokens)
+        return false;
+    qsizetype day = -1;
+    qsizetype month = -1;
+    for (qsizetype k = 0; k < tokens->size(); ++k) {
+        if ((*tokens)[k].field == Field::Day)
+            day = k;
+        else if ((*tokens)[k].field == Field::Month)
+            month = k;
+        else if ((*tokens)[k].field == Field::MonthName)
+            return false; // C and the like: numbers only are month first, as POSIX writes them
+    }
+    return day >= 0 && month >= 0 && day < month;
+}
+
+// The locale's short date with every year widened to four digits; quoted text stays as it is.
+QString fourDigitYearFormat(const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    bool quoted = false;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('y')) {
+            while (i < format.size() && format[i] == c)
+                ++i;
+            out += QStringLiteral("yyyy");
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 } // namespace
@@ -121,12 +290,13 @@ int expandTwoDigitYear(int twoDigitYear, int currentYear)
 
 std::optional<QDate> parseDate(const QString& text, const QDate& today, const QLocale& locale)
 {
-    const QString trimmed = text.trimmed();
+    // Typed in the locale's own digits, read as the program's.
+    const QString trimmed = withAsciiDigits(text.trimmed());
     if (trimmed.isEmpty())
         return std::nullopt;
 
-    // The locale's own short date comes first, so that whatever a date box shows after
-    // "+" or "-" reads back as the same day.
+    // The locale's own short date comes first, so that whatever a date field shows reads
+    // back as the same day.
     if (const auto date = parseLocaleShortDate(trimmed, today, locale))
         return date;
 
@@ -134,9 +304,9 @@ std::optional<QDate> parseDate(const QString& text, const QDate& today, const QL
     if (const auto m = iso.match(trimmed); m.hasMatch())
         return makeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 
-    static const QRegularExpression monthFirst(
+    static const QRegularExpression numbers(
         QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})(?:\\2(\\d+))?$"));
-    const QRegularExpressionMatch m = monthFirst.match(trimmed);
+    const QRegularExpressionMatch m = numbers.match(trimmed);
     if (!m.hasMatch())
         return std::nullopt;
     int year = today.year();
@@ -146,13 +316,33 @@ std::optional<QDate> parseDate(const QString& text, const QDate& today, const QL
             return std::nullopt;
         year = *typed;
     }
-    return makeDate(year, m.captured(1).toInt(), m.captured(3).toInt());
+    const int first = m.captured(1).toInt();
+    const int second = m.captured(3).toInt();
+    return dayFirst(locale) ? makeDate(year, second, first) : makeDate(year, first, second);
+}
+
+QString dateFieldText(const QDate& date, const QLocale& locale)
+{
+    if (!date.isValid())
+        return QString();
+    // A locale whose short date is not read back shows the one form every locale reads.
+    if (!shortDateTokens(locale))
+        return toDbDate(date);
+    // ASCII digits, as every number the program shows.
+    return withAsciiDigits(locale.toString(date, fourDigitYearFormat(locale)));
+}
+
+QString todayFieldText(const QDate& today, const QLocale& locale)
+{
+    if (!shortDateTokens(locale))
+        return dateFieldText(today, locale);
+    return withAsciiDigits(locale.toString(today, QLocale::ShortFormat));
 }
 
 QString stepDateText(const QString& text, int days, const QDate& today, const QLocale& locale)
 {
     const QDate date = parseDate(text, today, locale).value_or(today);
-    return shortDateText(date.addDays(days), locale);
+    return dateFieldText(date.addDays(days), locale);
 }
 
 QString toDbDate(const QDate& date)

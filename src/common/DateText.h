@@ -5,9 +5,11 @@
 #include <QString>
 #include <optional>
 
-// Dates as users type them: month first ("m/d/yy", "m/d/yyyy", also with "-" or "."
-// between the parts), the locale's short date, ISO "yyyy-mm-dd", and "m/d" for a day of
-// the current year.
+// Dates as users type them: the locale's short date (with a two- or four-digit year, and for
+// a locale whose short date names the month, such as C's "15 Dec 2026", the month's name), the
+// same without the year for a day of the current year, ISO "yyyy-mm-dd", and day, month and
+// year as numbers with "/", "-" or "." between them in the locale's order of day and month
+// (month first where the locale's short date does not say: US English, C).
 //
 // Two-digit years: a year "yy" is the year of the century that puts it no more than 80
 // years before and no more than 19 years after the current year (in 2026: 1946 to 2045).
@@ -16,9 +18,18 @@ std::optional<QDate> parseDate(
 
 int expandTwoDigitYear(int twoDigitYear, int currentYear);
 
+// How a date field shows a date: the locale's short date with a four-digit year ("3/5/2026"
+// in US English, "05.03.2026" in German, "5 Mar 2026" in C), so that saving it again never
+// moves it to another century. parseDate reads it back as the same day in the same locale.
+QString dateFieldText(const QDate& date, const QLocale& locale = QLocale());
+
+// How a date field shows today's date when a new record starts: the locale's own short date
+// ("m/d/yy" in US English); its two-digit year is always read back as this year.
+QString todayFieldText(const QDate& today, const QLocale& locale = QLocale());
+
 // The "+" and "-" keys of a date box: a text that is not a valid date first becomes
-// today; the date then moves by the given number of days and is shown in the locale's
-// short date.
+// today; the date then moves by the given number of days and is shown as dateFieldText
+// shows it.
 QString stepDateText(
     const QString& text, int days, const QDate& today, const QLocale& locale = QLocale());
 

@@ -5,7 +5,6 @@
 #include "common/NumberParse.h"
 #include "common/Rounding.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -105,20 +104,12 @@ QString numberFieldText(const QVariant& value, const QString& pattern)
         return {};
     if (!pattern.isEmpty())
         return formatPattern(value.toDouble(), pattern);
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return plainNumberText(value.toDouble());
 }
 
 QString dateFieldText(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
         return {};
-    const QDate date = fromDbDate(value.toString());
-    if (!date.isValid())
-        return {};
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return QLocale().toString(date, format);
+    return dateFieldText(fromDbDate(value.toString()));
 }

@@ -62,6 +62,6 @@ QVariant storedNumber(const QString& text, NumberField kind);
 // without group separators for a plain text box (empty pattern). No value shows empty.
 QString numberFieldText(const QVariant& value, const QString& pattern = {});
 
-// How a date field shows a stored date: the regional short date with a four-digit year, so
-// that saving again never moves the date to another century.
+// How a date field shows a stored date ("YYYY-MM-DD"): see dateFieldText in DateText.h. No
+// value, or no date, shows empty.
 QString dateFieldText(const QVariant& value);

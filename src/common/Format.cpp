@@ -22,13 +22,6 @@ bool isDigitPlaceholder(QChar c)
     return c == QLatin1Char('#') || c == QLatin1Char('0');
 }
 
-QString currencySign(const QLocale& locale)
-{
-    const QString sign = locale.currencySymbol(QLocale::CurrencySymbol);
-    // The C locale has no currency; the pattern's own sign is the better guess than none.
-    return sign.isEmpty() ? QStringLiteral("$") : sign;
-}
-
 QString literalText(QStringView text, const QLocale& locale)
 {
     QString out;
@@ -188,12 +181,34 @@ QString shortDateText(const QDate& date, const QLocale& locale)
     return locale.toString(date, QLocale::ShortFormat);
 }
 
+QString currencySign(const QLocale& locale)
+{
+    const QString sign = locale.currencySymbol(QLocale::CurrencySymbol);
+    // The C locale has no currency; the pattern's own sign is the better guess than none.
+    return sign.isEmpty() ? QStringLiteral("$") : sign;
+}
+
 QString currencyText(double value, const QLocale& locale)
 {
+    // Without a currency of its own the locale's format would put the sign last ("235.47$").
+    if (locale.currencySymbol(QLocale::CurrencySymbol).isEmpty())
+        return formatPattern(value, QStringLiteral("$#,##0.00;($#,##0.00)"), locale);
     double rounded = roundHalfEven(value, 2);
     if (rounded == 0.0)
         rounded = 0.0; // no "-$0.00"
     return locale.toCurrencyString(rounded, currencySign(locale), 2);
+}
+
+QString plainNumberText(double value, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return locale.toString(value);
+    // ASCII digits with the locale's separator and sign, as formatPattern writes them.
+    QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest)
+                       .replace(QLatin1Char('.'), locale.decimalPoint());
+    if (value < 0)
+        text.prepend(locale.negativeSign());
+    return text;
 }
 
 QString numberToText(double value)

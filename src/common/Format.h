@@ -15,12 +15,21 @@ QString formatPattern(double value, const QString& pattern, const QLocale& local
 // Date patterns "m/d/yy" and "m/d/yyyy" (month and day without leading zeros).
 QString formatPattern(const QDate& date, const QString& pattern);
 
-// The locale's short date: how a date box shows a date after "+" or "-", and how the
-// transaction list shows a date.
+// The locale's short date: how the lists and questions show a date. Entry fields show
+// dates through dateFieldText (DateText.h).
 QString shortDateText(const QDate& date, const QLocale& locale = QLocale());
 
-// The locale's currency format (the transaction list's cost column).
+// The locale's currency format (the transaction list's cost column). A locale without a
+// currency of its own (C) shows the program's amount pattern "$#,##0.00;($#,##0.00)".
 QString currencyText(double value, const QLocale& locale = QLocale());
+
+// The currency sign that "$" in a pattern stands for: the locale's own, or "$" for a locale
+// that has none (C). The number parser accepts the same sign.
+QString currencySign(const QLocale& locale = QLocale());
+
+// A number as a plain entry field shows it: the locale's decimal separator, no grouping,
+// as many decimals as the value needs to read back exactly ("12,5" in German).
+QString plainNumberText(double value, const QLocale& locale = QLocale());
 
 // Plain number to text: a blank stands where a minus sign would (15000 gives " 15000",
 // -5 gives "-5", 1.5 gives " 1.5"), with "." as the decimal point.

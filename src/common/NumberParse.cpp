@@ -1,10 +1,14 @@
 #include "common/NumberParse.h"
 
+#include "common/Format.h"
+
 namespace {
 
+// Blanks as typed and as the locale writes them (no-break and narrow no-break spaces).
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x00A0);
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x00A0)
+        || c == QChar(0x202F);
 }
 
 // Removes `prefix` from the front of `s` (and the blanks after it); true when it was there.
@@ -30,8 +34,29 @@ bool takeSuffix(QStringView& s, QStringView suffix)
 
 } // namespace
 
-std::optional<double> parseNumber(const QString& text, const QLocale& locale)
+QString withAsciiDigits(const QString& text)
 {
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        // Decimal digits only: "²" is no digit of a number.
+        if (c >= 128 && QChar::category(c) == QChar::Number_DecimalDigit)
+            out += QChar(u'0' + QChar::digitValue(c));
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
+std::optional<double> parseNumber(const QString& typed, const QLocale& locale)
+{
+    // Typed in the locale's own digits, read as the program's.
+    const QString text = withAsciiDigits(typed);
     QStringView s = QStringView(text).trimmed();
     if (s.isEmpty())
         return std::nullopt;
@@ -43,7 +68,8 @@ std::optional<double> parseNumber(const QString& text, const QLocale& locale)
         s = s.mid(1, s.size() - 2).trimmed();
     }
 
-    const QString currency = locale.currencySymbol(QLocale::CurrencySymbol);
+    // The sign the formatter writes, so that every amount the program shows reads back.
+    const QString currency = currencySign(locale);
     const QString minus = locale.negativeSign();
     const QString plus = locale.positiveSign();
 
@@ -65,9 +91,9 @@ std::optional<double> parseNumber(const QString& text, const QLocale& locale)
 
     const QString group = locale.groupSeparator();
     const QString decimal = locale.decimalPoint();
-    // Locales that group with a non-breaking space are typed with a plain one.
-    const bool groupIsSpace
-        = group == QStringLiteral("\u00A0") || group == QStringLiteral("\u202F");
+    // Locales that group with a no-break space are typed with a plain one, or with the
+    // other no-break space.
+    const bool groupIsSpace = group.size() == 1 && isBlank(group[0]);
 
     QString plain; // digits and at most one '.', for the C-locale conversion
     plain.reserve(s.size() + 1);
@@ -89,11 +115,11 @@ std::optional<double> parseNumber(const QString& text, const QLocale& locale)
             i += decimal.size() - 1;
             continue;
         }
-        const bool isGroup = (!group.isEmpty() && rest.startsWith(group))
-            || (groupIsSpace && c == QLatin1Char(' '));
+        const bool blankGroup = groupIsSpace && isBlank(c) && c != QLatin1Char('\t');
+        const bool isGroup = (!group.isEmpty() && rest.startsWith(group)) || blankGroup;
         if (isGroup) {
             // Only between two digits of the whole part.
-            const qsizetype len = (groupIsSpace && c == QLatin1Char(' ')) ? 1 : group.size();
+            const qsizetype len = blankGroup ? 1 : group.size();
             const bool digitBefore = i > 0 && s[i - 1].isDigit();
             const bool digitAfter = i + len < s.size() && s[i + len].isDigit();
             if (seenDecimal || !digitBefore || !digitAfter)

@@ -21,6 +21,10 @@ inline bool isEmptyOrNumber(const QString& text, const QLocale& locale = QLocale
     return text.isEmpty() || isNumber(text, locale);
 }
 
+// Digits of any script ("١٢", "१२") as the ASCII digits "12" that the program writes and
+// reads; everything else is left as it is.
+QString withAsciiDigits(const QString& text);
+
 // A required text is missing when it is empty or sorts before the text "0", that is,
 // starts with a blank or a punctuation mark that sorts before the digits.
 bool isMissingText(const QString& text);

@@ -1,7 +1,7 @@
 #include "common/Rounding.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
 
 double roundHalfEven(double value, int decimals)
 {
@@ -14,9 +14,14 @@ double roundHalfEven(double value, int decimals)
 
     const double floor = std::floor(scaled);
     const double fraction = scaled - floor;
-    // 1.015 * 100 is 101.49999999999999 in binary; the user typed a half, so treat
-    // anything within a few units of the last place of a half as a half.
-    const double tolerance = 1e-11 * std::max(1.0, std::fabs(scaled));
+    // 1.015 * 100 is 101.49999999999999 in binary; the user typed a half, so a fraction
+    // within a few units of the last place of `scaled` from a half counts as a half. The
+    // tolerance follows the spacing of doubles at `scaled`, not its size, so that large
+    // amounts (123456789.414) are not taken for halves.
+    const double magnitude = std::fabs(scaled);
+    const double lastPlace
+        = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+    const double tolerance = 4 * lastPlace;
     double rounded;
     if (std::fabs(fraction - 0.5) <= tolerance)
         rounded = std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;

@@ -78,9 +78,8 @@ std::optional<ExpenseFields> readExpense(const Database& db, qint32 logKey, cons
         return std::nullopt;
     ExpenseFields f;
     f.autKey = q.value(0).toInt();
-    // Four-digit years: a date read back in never moves to another century.
     if (!q.value(1).isNull())
-        f.date = formatPattern(fromDbDate(q.value(1).toString()), QStringLiteral("m/d/yyyy"));
+        f.date = dateFieldText(fromDbDate(q.value(1).toString()));
     f.name = q.value(2).toString();
     if (!q.value(3).isNull())
         f.odometer = formatPattern(q.value(3).toDouble(), QStringLiteral("#,##0"));

@@ -1,5 +1,6 @@
 #include "transactions/ExpenseFieldsForm.h"
 
+#include "common/DateText.h"
 #include "common/Format.h"
 #include "store/StoreError.h"
 #include "ui/DateBox.h"
@@ -138,8 +139,7 @@ void ExpenseFieldsForm::show(const ExpenseFields& fields)
 
 void ExpenseFieldsForm::startNew(const QDate& today)
 {
-    // The locale's short date: "m/d/yy" in US English, and what "+" and "-" show elsewhere.
-    date->setText(shortDateText(today));
+    date->setText(todayFieldText(today));
 }
 
 std::optional<ExpenseFields> ExpenseFieldsForm::begin(

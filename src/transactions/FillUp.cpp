@@ -48,7 +48,9 @@ FuelAmounts ScreenCalc(const FuelAmounts& typed, const QLocale& locale)
     if (cost && *cost > 0.0)
         out.cost = formatPattern(roundHalfEven(*cost, 2), kCostPattern, locale);
     else if (costComputed)
-        out.cost = formatPattern(*cost, kCostPattern, locale);
+        // Only a cost above 0 is rounded: the display pattern would round this one to cents,
+        // so it is given in full.
+        out.cost = plainNumberText(*cost, locale);
     return out;
 }
 

@@ -24,7 +24,8 @@ struct FuelAmounts {
 // price given (numbers other than 0) the cost becomes their full product; then the volume and
 // the price above 0 are rounded to thousandths and the cost above 0 to cents, a half going to
 // the even neighbour. A text that is not a number, or a number not above 0, stays as typed;
-// a changed number is given back in the field's display form. Nothing is derived the other way.
+// a changed number is given back in the field's display form, except a computed cost not above
+// 0, which is given in full (the display form would round it). Nothing is derived the other way.
 FuelAmounts ScreenCalc(const FuelAmounts& typed, const QLocale& locale = QLocale());
 
 // The fuel screen's fields as typed, with the chosen automobile.

@@ -6,6 +6,7 @@
 
 #include "common/AppContext.h"
 #include "common/Clock.h"
+#include "common/DateText.h"
 #include "common/Format.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
@@ -181,7 +182,7 @@ bool LogGas::load()
                 // Taken now: a cancelled fill-up leaves a gap.
                 m_logKey = reserveExpenseKey(db);
                 ctx().CurrentLogKey = m_logKey;
-                m_date->setText(shortDateText(ctx().clock.today()));
+                m_date->setText(todayFieldText(ctx().clock.today()));
             } else {
                 m_logKey = ctx().CurrentLogKey;
                 const std::optional<StoredFillUp> stored = readFillUp(db, m_logKey);
@@ -199,14 +200,14 @@ bool LogGas::load()
 void LogGas::showStored(const StoredFillUp& stored)
 {
     m_automobile->setCurrentIndex(m_automobile->findData(stored.autKey));
-    m_date->setText(stored.date.isValid() ? shortDateText(stored.date) : QString());
+    m_date->setText(dateFieldText(stored.date));
     m_station->setText(stored.station);
     m_odometer->setValue(stored.odometer);
     m_gallons->setValue(stored.gallons);
     m_price->setValue(stored.price);
     m_cost->setValue(stored.cost);
     m_octane->setText(
-        stored.octane.isNull() ? QString() : QLocale().toString(stored.octane.toDouble(), 'g', 15));
+        stored.octane.isNull() ? QString() : plainNumberText(stored.octane.toDouble()));
     m_comment->setPlainText(stored.comment);
 }
 

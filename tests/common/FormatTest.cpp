@@ -146,6 +146,32 @@ private slots:
         QCOMPARE(currencyText(10.125), QStringLiteral("$10.12"));
         QCOMPARE(currencyText(-0.001), QStringLiteral("$0.00"));
         QCOMPARE(currencyText(1234.5, german()), QStringLiteral("1.234,50\u00A0€"));
+        // No currency of its own: the sign goes first, as the amount pattern puts it.
+        QCOMPARE(currencyText(235.47, QLocale::c()), QStringLiteral("$235.47"));
+        QCOMPARE(currencyText(-1234.5, QLocale::c()), QStringLiteral("($1,234.50)"));
+        QCOMPARE(
+            formatPattern(30, QStringLiteral("$#,##0.00"), QLocale::c()), QStringLiteral("$30.00"));
+    }
+
+    void plainNumbers_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 36.0 << us() << "36";
+        QTest::newRow("no grouping") << 1234567.5 << us() << "1234567.5";
+        QTest::newRow("decimal comma") << 500.5 << german() << "500,5";
+        QTest::newRow("every decimal kept") << -2.469 << us() << "-2.469";
+        QTest::newRow("not exact in binary") << 0.1 + 0.2 << german() << "0,30000000000000004";
+        QTest::newRow("negative zero") << -0.0 << us() << "0";
+        QTest::newRow("C") << 89.5 << QLocale::c() << "89.5";
+    }
+    void plainNumbers()
+    {
+        QFETCH(double, value);
+        QFETCH(QLocale, locale);
+        QFETCH(QString, expected);
+        QCOMPARE(plainNumberText(value, locale), expected);
     }
 
     void numberToText_data()

@@ -1,5 +1,8 @@
 #include "common/NumberParse.h"
 
+#include "common/Format.h"
+#include "common/Rounding.h"
+
 #include <QTest>
 
 namespace {
@@ -11,6 +14,10 @@ QLocale us()
 QLocale german()
 {
     return QLocale(QLocale::German, QLocale::Germany);
+}
+QLocale french()
+{
+    return QLocale(QLocale::French, QLocale::France);
 }
 
 } // namespace
@@ -47,6 +54,20 @@ private slots:
         row("1.234.567", german(), 1234567);
         row(QStringLiteral("1.234,50 €"), german(), 1234.5);
         row(QStringLiteral("-1.234,50\u00A0€"), german(), -1234.5);
+        row(QStringLiteral("(€1.234,50)"), german(), -1234.5);
+        // French groups with a narrow no-break space; typed with any blank.
+        row(QStringLiteral("1\u202F234,5"), french(), 1234.5);
+        row(QStringLiteral("1 234,5"), french(), 1234.5);
+        row(QStringLiteral("1\u00A0234,5"), french(), 1234.5);
+        row(QStringLiteral("(€1\u202F234,50)"), french(), -1234.5);
+        row(QStringLiteral("1\u202F234,50\u202F€"), french(), 1234.5);
+        row(QStringLiteral("£1,234.50"), QLocale(QLocale::English, QLocale::UnitedKingdom), 1234.5);
+        // C has no currency of its own: amounts are shown, and read, with "$".
+        row(QStringLiteral("$30.00"), QLocale::c(), 30);
+        row(QStringLiteral("($1,500.00)"), QLocale::c(), -1500);
+        row(QStringLiteral("1,234.5"), QLocale::c(), 1234.5);
+        // Digits of the locale's own script.
+        row(QStringLiteral("\u0661\u0662\u0663"), QLocale(QLocale::Arabic, QLocale::Egypt), 123);
     }
     void accepted()
     {
@@ -69,6 +90,7 @@ private slots:
                  "(-5)", "$", "()", "(5", "12abc", "1 234"})
             row(QString::fromLatin1(text), us());
         row(QString(400, QLatin1Char('9')), us()); // beyond any double
+        row(QStringLiteral("5\u00B2"), us()); // a superscript is no digit
         row("1,234.5", german());
         row("5.", german());
         row("1,2,3", german());
@@ -79,6 +101,28 @@ private slots:
         QFETCH(QLocale, locale);
         const auto value = parseNumber(text, locale);
         QVERIFY2(!value, qPrintable(QStringLiteral("read as %1").arg(value.value_or(0))));
+    }
+
+    // Whatever the formatter writes reads back as the value it shows, in every locale Qt knows.
+    void formattedNumbersReadBackInEveryLocale()
+    {
+        const QList<QLocale> locales = QLocale::matchingLocales(
+            QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        QVERIFY(locales.size() > 100);
+        const std::pair<const char*, int> patterns[]
+            = {{"$#,##0.00;($#,##0.00)", 2}, {"#,##0", 0}, {"##0.000", 3}, {"$0.00", 2}};
+        for (const QLocale& locale : locales) {
+            for (const double value : {1234567.891, -1234.5, 0.05, -0.125}) {
+                for (const auto& [pattern, decimals] : patterns) {
+                    const QString text = formatPattern(value, QLatin1String(pattern), locale);
+                    QVERIFY2(parseNumber(text, locale) == roundHalfEven(value, decimals),
+                        qPrintable(locale.name() + QLatin1Char(' ') + text));
+                }
+                const QString plain = plainNumberText(value, locale);
+                QVERIFY2(parseNumber(plain, locale) == value,
+                    qPrintable(locale.name() + QLatin1Char(' ') + plain));
+            }
+        }
     }
 
     void emptyOrNumber()

@@ -27,6 +27,14 @@ private slots:
         QTest::newRow("half to two") << 1.5 << 0 << 2.0;
         QTest::newRow("above half") << 2.5000001 << 0 << 3.0;
         QTest::newRow("large") << 123456789.125 << 2 << 123456789.12;
+        // Far from a half, however large the amount: the tolerance for a half follows the
+        // spacing of doubles, not the size of the value.
+        QTest::newRow("large below half") << 123456789.414 << 2 << 123456789.41;
+        QTest::newRow("large above half") << 500000000.009 << 2 << 500000000.01;
+        QTest::newRow("large above half, negative") << -500000000.009 << 2 << -500000000.01;
+        QTest::newRow("large half a hair off") << 1234567.015 << 2 << 1234567.02;
+        QTest::newRow("large whole half") << 2147483646.5 << 0 << 2147483646.0;
+        QTest::newRow("thousandths half") << 12.3455 << 3 << 12.346;
     }
     void halfToEven()
     {

@@ -277,8 +277,11 @@ private slots:
             << QStringList {"0", "1.25", "7.005"} << QStringList {"0", "1.250", "$7.00"};
         QTest::newRow("grouped cost")
             << QStringList {"", "", "$1,234.565"} << QStringList {"", "", "$1,234.56"};
+        // Only amounts above 0 are rounded; the product is given in full, as it is stored.
         QTest::newRow("negative volume: not rounded, product still taken")
-            << QStringList {"-5.5555", "2", ""} << QStringList {"-5.5555", "2.000", "($11.11)"};
+            << QStringList {"-5.5555", "2", ""} << QStringList {"-5.5555", "2.000", "-11.111"};
+        QTest::newRow("negative cost from a price that is rounded afterwards")
+            << QStringList {"-2", "1.2345", ""} << QStringList {"-2", "1.234", "-2.469"};
         QTest::newRow("text that is no number stays for validation")
             << QStringList {"abc", "1.25", "x"} << QStringList {"abc", "1.250", "x"};
         QTest::newRow("nothing typed") << QStringList {"", "", ""} << QStringList {"", "", ""};

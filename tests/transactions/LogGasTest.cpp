@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(f.autOdo(), QStringLiteral("10950 2026-12-15"));
     }
 
+    // Rounding touches only amounts above 0: a negative cost (a correction of an earlier
+    // fill-up) is stored as the full product.
+    void aNegativeCostIsNotRounded()
+    {
+        Fixture f;
+        LogGas* screen = f.add();
+        const qint32 key = screen->logKey();
+        choose(screen, QStringLiteral("Family Sedan"));
+        type(screen, "LogOdo", QStringLiteral("10600"));
+        type(screen, "LogGal", QStringLiteral("-2"));
+        type(screen, "LogPrice", QStringLiteral("1.2345"));
+        save(screen);
+        QCOMPARE(f.env.prompts.messages(), QStringList());
+        const Database db = f.db();
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT LogGal, LogPrice, LogCost FROM Log WHERE LogKey = ?"), {key});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), -2.0);
+        QCOMPARE(q.value(1).toDouble(), 1.234); // a half, to the even neighbour
+        QCOMPARE(q.value(2).toDouble(), -2.469);
+    }
+
     // ScreenCalc runs as the user leaves Gallons, Price or Cost.
     void leavingAnAmountCalculates()
     {
@@ -174,21 +196,25 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
+        // A stepped date shows its four-digit year.
         QTest::newRow("+ a day forward") << "12/15/26"
                                          << "+"
-                                         << "12/16/26";
+                                         << "12/16/2026";
         QTest::newRow("- twice") << "12/15/26"
                                  << "--"
-                                 << "12/13/26";
+                                 << "12/13/2026";
         QTest::newRow("over the year's end") << "12/31/26"
                                              << "+"
-                                             << "1/1/27";
+                                             << "1/1/2027";
+        QTest::newRow("out of the two-digit window") << "12/31/45"
+                                                     << "+"
+                                                     << "1/1/2046";
         QTest::newRow("not a date: today first") << "someday"
                                                  << "+"
-                                                 << "12/16/26";
+                                                 << "12/16/2026";
         QTest::newRow("empty: today first") << ""
                                             << "-"
-                                            << "12/14/26";
+                                            << "12/14/2026";
         QTest::newRow("other keys are typed") << ""
                                               << "3/7/26"
                                               << "3/7/26";
@@ -345,7 +371,7 @@ private slots:
             field(screen, "LogOct")->text(),
             field<QPlainTextEdit>(screen, "LogComment")->toPlainText()};
         QCOMPARE(shown,
-            (QStringList {"Family Sedan", "12/1/26", "Corner Fuel", "10,300", "10.000", "3.199",
+            (QStringList {"Family Sedan", "12/1/2026", "Corner Fuel", "10,300", "10.000", "3.199",
                 "$31.99", "87", "Full tank"}));
 
         type(screen, "LogGal", QStringLiteral("12"));

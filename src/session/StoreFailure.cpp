@@ -1,0 +1,22 @@
+#include "session/StoreFailure.h"
+
+#include "store/StoreError.h"
+
+QString failureReason(const StoreError& error)
+{
+    switch (error.kind()) {
+    case StoreError::Kind::Busy:
+        return QStringLiteral("another program is using the database");
+    case StoreError::Kind::ReadOnly:
+        return QStringLiteral("the database or its folder cannot be written to");
+    case StoreError::Kind::NotFound:
+        return QStringLiteral("the file is not there");
+    case StoreError::Kind::NotADatabase:
+        return QStringLiteral("the file is damaged or is not a Drivetally database (%1)")
+            .arg(error.engineText());
+    case StoreError::Kind::Missing:
+    case StoreError::Kind::Engine:
+        break;
+    }
+    return error.engineText().isEmpty() ? error.doing() : error.engineText();
+}

@@ -12,6 +12,9 @@ QString failureReason(const StoreError& error)
     case StoreError::Kind::NotFound:
         return QStringLiteral("the file is not there");
     case StoreError::Kind::NotADatabase:
+        // The engine's words are kept for the curious; ours say it first.
+        if (error.engineText().startsWith(QLatin1String("the ")))
+            return error.engineText();
         return QStringLiteral("the file is damaged or is not a Drivetally database (%1)")
             .arg(error.engineText());
     case StoreError::Kind::Missing:

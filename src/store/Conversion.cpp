@@ -296,26 +296,17 @@ public:
     void run()
     {
         copyProgress(0);
-        beginStep(QStringLiteral("Aut"));
-        copyAutomobiles();
-        for (const Category& c : version1x::categories()) {
-            beginStep(QLatin1String(c.table));
-            copyCategory(c);
-        }
-        beginStep(QStringLiteral("AutRec"));
-        copyRecommendedParts();
-        beginStep(QStringLiteral("Gas"));
-        copyFillUps();
-        beginStep(QStringLiteral("Mnt"));
-        copyMaintenance();
-        beginStep(QStringLiteral("Ins"));
-        copyInsurance();
-        beginStep(QStringLiteral("Opt"));
-        cleanUp();
+        step(QStringLiteral("Aut"), [this] { copyAutomobiles(); });
+        for (const Category& c : version1x::categories())
+            step(QLatin1String(c.table), [this, &c] { copyCategory(c); });
+        step(QStringLiteral("AutRec"), [this] { copyRecommendedParts(); });
+        step(QStringLiteral("Gas"), [this] { copyFillUps(); });
+        step(QStringLiteral("Mnt"), [this] { copyMaintenance(); });
+        step(QStringLiteral("Ins"), [this] { copyInsurance(); });
+        step(QStringLiteral("Opt"), [this] { cleanUp(); });
         copyProgress(++m_copyStep);
         status(QString());
-        beginStep(QStringLiteral("Opt"));
-        copyOptions();
+        step(QStringLiteral("Opt"), [this] { copyOptions(); });
     }
 
     const QStringList& problems() const { return m_problems; }
@@ -336,10 +327,23 @@ private:
         if (m_progress)
             m_progress->copyProgress(value);
     }
-    void beginStep(const QString& table)
+    // One copy step, named by the old table it reads. A value the new schema refuses is
+    // told with the table it came from.
+    template <typename Work> void step(const QString& table, Work work)
     {
         copyProgress(++m_copyStep);
         status(ConversionText::copying(table));
+        try {
+            work();
+        } catch (const StoreError& e) {
+            if ((e.code() & 0xff) != SQLITE_CONSTRAINT)
+                throw;
+            throw StoreError(e.kind(), e.doing(),
+                QStringLiteral("a row of the old table %1 holds what a database of version 2.0 "
+                               "cannot take (%2)")
+                    .arg(table, e.engineText()),
+                e.code());
+        }
     }
 
     void copyAutomobiles()

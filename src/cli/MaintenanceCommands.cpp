@@ -15,14 +15,16 @@
 
 namespace {
 
-// The one positional argument FILE, with the options the caller added to `parser`.
-std::optional<QString> parseFile(
-    QCommandLineParser& parser, const QStringList& arguments, const QString& description)
+// Parses the one positional argument FILE, with the options the caller added to `parser`,
+// and runs `work` on it; --help and usage errors end the run here.
+template <typename Work>
+int runOnFile(
+    QCommandLineParser& parser, const QStringList& arguments, const QString& description, Work work)
 {
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
     if (const auto done = parseCliArguments(parser, arguments, 1, description))
-        return *done == CliSuccess ? std::optional<QString>(QString()) : std::nullopt;
-    return QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+        return *done;
+    return work(QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath());
 }
 
 // A database of this version already: there is nothing to convert.
@@ -95,17 +97,15 @@ int convert(const QString& path, bool metric)
 int runCompactCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    const std::optional<QString> file = parseFile(parser, arguments,
+    return runOnFile(parser, arguments,
         QStringLiteral("Checks and compacts a Drivetally database, as Utility > Database "
                        "Maintenance does, and notes the maintenance in it. The file must not be "
-                       "in use; it is a whole database under its name at every moment."));
-    if (!file)
-        return CliUsage;
-    if (file->isEmpty())
-        return CliSuccess;
-    const MaintenanceOutcome outcome = maintainDatabaseFile(*file, SystemClock().now());
-    (outcome.completed ? cliOut() : cliErr()) << outcome.message << '\n';
-    return outcome.completed ? CliSuccess : CliFailure;
+                       "in use; it is a whole database under its name at every moment."),
+        [](const QString& file) {
+            const MaintenanceOutcome outcome = maintainDatabaseFile(file, SystemClock().now());
+            (outcome.completed ? cliOut() : cliErr()) << outcome.message << '\n';
+            return outcome.completed ? CliSuccess : CliFailure;
+        });
 }
 
 int runConvertCommand(const QStringList& arguments)
@@ -114,13 +114,9 @@ int runConvertCommand(const QStringList& arguments)
     const QCommandLineOption metric(QStringLiteral("metric"),
         QStringLiteral("The household's distances are kilometres (for the fill-ups' economy)."));
     parser.addOption(metric);
-    const std::optional<QString> file = parseFile(parser, arguments,
+    return runOnFile(parser, arguments,
         QStringLiteral("Converts a database of version 1.x to version 2.0 in place, as opening it "
                        "would: the old file is kept beside it under the first free name of "
-                       "NAME.v10, NAME.001, NAME.002, ..."));
-    if (!file)
-        return CliUsage;
-    if (file->isEmpty())
-        return CliSuccess;
-    return convert(*file, parser.isSet(metric));
+                       "NAME.v10, NAME.001, NAME.002, ..."),
+        [&](const QString& file) { return convert(file, parser.isSet(metric)); });
 }

@@ -1,30 +1,11 @@
+#include "CliRun.h"
 #include "TestEnv.h"
 
 #include "sample/Version1xHousehold.h"
 #include "store/Database.h"
 #include "store/DatabaseFiles.h"
 
-#include <QProcess>
 #include <QTest>
-
-namespace {
-
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 // drivetally-cli compact and convert, as a script uses them.
 class MaintenanceCliTest : public QObject {

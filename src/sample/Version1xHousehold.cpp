@@ -1,6 +1,7 @@
 #include "sample/Version1xHousehold.h"
 
 #include "common/DateText.h"
+#include "common/Rounding.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "store/Version1xTables.h"
@@ -169,12 +170,15 @@ private:
         QDate nextMaintenance = m_first.addDays(between(20, 60));
         for (QDate day = m_first.addDays(between(1, 7)); day <= m_options.lastDay;
              day = day.addDays(between(5, 9))) {
-            odometer += between(150, 350);
+            // Distance and economy as version 1.x worked them out when the fill-up was saved.
+            const int distance = between(150, 350);
+            odometer += distance;
             const double gallons = between(80, 140) / 10.0;
             const double price = between(110, 400) / 100.0;
             m_file.insert(QStringLiteral("Gas"),
                 {{QStringLiteral("GasAut"), key}, {QStringLiteral("GasDate"), toDbDate(day)},
-                    {QStringLiteral("GasOdo"), odometer},
+                    {QStringLiteral("GasOdo"), odometer}, {QStringLiteral("GasMileAccr"), distance},
+                    {QStringLiteral("GasMilePerGal"), roundHalfEven(distance / gallons, 1)},
                     {QStringLiteral("GasStn"), QString::fromLatin1(kStations[between(0, 3)])},
                     {QStringLiteral("GasGal"), gallons}, {QStringLiteral("GasOct"), 87.0},
                     {QStringLiteral("GasPrice"), price},

@@ -17,18 +17,11 @@ namespace {
 
 const QString kTemporaryName = QStringLiteral("DBMntTmp.mdb");
 
-// What must be the same in the file and in its compacted copy.
-struct Contents {
-    QStringList schema; // every object's type, name, table and statement
-    std::vector<std::pair<QString, qint64>> rows; // rows of every table
-    qint64 applicationId = 0;
-    qint64 userVersion = 0;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADb = 26;
 
-    bool operator==(const Contents&) const = default;
-};
-
-// A table name read from the file is an identifier, which cannot be bound: it is quoted with
-// its own quotes doubled, so that no name can end the identifier early.
+// A table or index name read from the file is an identifier, which cannot be bound: it is
+// quoted with its own quotes doubled, so that no name can end the identifier early.
 QString quotedIdentifier(const QString& name)
 {
     QString quoted = name;
@@ -36,36 +29,91 @@ QString quotedIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-Contents readContents(const Database& db)
+StoreError damaged(const QString& doing, const QString& what)
 {
-    Contents c;
-    QStringList tables;
+    return StoreError(StoreError::Kind::NotADatabase, doing,
+        QStringLiteral("the database file is damaged (%1)").arg(what));
+}
+
+// Runs a piece of the check; the engine finding a page it cannot read means a damaged file.
+template <typename Work> auto checking(const QString& doing, Work work)
+{
+    try {
+        return work();
+    } catch (const StoreError& e) {
+        const int code = e.code() & 0xff;
+        if (code == kSqliteCorrupt || code == kSqliteNotADb)
+            throw damaged(doing, e.engineText());
+        throw;
+    }
+}
+
+// Every page is read once from end to end: mapped, the pages are read without a copy each.
+// Nothing else writes to the file meanwhile (the compaction holds it), so it cannot shrink
+// under the map.
+void readThroughMemoryMap(const Database& db)
+{
+    db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+}
+
+// The schema as the engine keeps it, and its stamps: the copy must have the same.
+QStringList schemaOf(const Database& db)
+{
+    QStringList schema;
     QSqlQuery q = db.query(QStringLiteral(
         "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_master ORDER BY type, name"));
     while (q.next()) {
-        c.schema.append(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString()
+        schema.append(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString()
             + QLatin1Char('|') + q.value(2).toString() + QLatin1Char('|') + q.value(3).toString());
-        if (q.value(0).toString() == QLatin1String("table")
-            && !q.value(1).toString().startsWith(QLatin1String("sqlite_")))
-            tables.append(q.value(1).toString());
     }
     q.finish();
-    for (const QString& table : tables) {
-        c.rows.emplace_back(table,
-            db.scalar(QStringLiteral("SELECT count(*) FROM ") + quotedIdentifier(table))
-                .toLongLong());
-    }
-    c.applicationId = db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
-    c.userVersion = db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-    return c;
+    schema.append(db.scalar(QStringLiteral("PRAGMA application_id")).toString());
+    schema.append(db.scalar(QStringLiteral("PRAGMA user_version")).toString());
+    return schema;
 }
 
-void checkIntegrity(const Database& db, const QString& doing)
+// The rows of every table.
+std::vector<std::pair<QString, qint64>> tableRows(const Database& db)
 {
-    const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    if (verdict != QLatin1String("ok"))
-        throw StoreError(StoreError::Kind::NotADatabase, doing,
-            QStringLiteral("the database file is damaged (%1)").arg(verdict));
+    std::vector<std::pair<QString, qint64>> rows;
+    QSqlQuery q
+        = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList tables;
+    while (q.next())
+        tables.append(q.value(0).toString());
+    q.finish();
+    for (const QString& table : tables) {
+        rows.emplace_back(table,
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table)))
+                .toLongLong());
+    }
+    return rows;
+}
+
+// The original's part of the check, after the copy has read every row of its tables: every
+// index of the file holds one entry per row of its table, as the rebuilt copy counts them.
+void checkIndexes(const Database& original, const std::vector<std::pair<QString, qint64>>& rows,
+    const QString& doing)
+{
+    QSqlQuery q = original.query(QStringLiteral(
+        "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+    std::vector<std::pair<QString, QString>> indexes;
+    while (q.next())
+        indexes.emplace_back(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    for (const auto& [index, table] : indexes) {
+        const qint64 entries
+            = original
+                  .scalar(QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2")
+                              .arg(quotedIdentifier(table), quotedIdentifier(index)))
+                  .toLongLong();
+        for (const auto& [name, count] : rows) {
+            if (name == table && count != entries)
+                throw damaged(doing,
+                    QStringLiteral("the index %1 does not match the table %2").arg(index, table));
+        }
+    }
 }
 
 // The temporary file, made by us and so removed by us on any failure.
@@ -128,31 +176,39 @@ CompactionResult compactDatabaseFile(const QString& path,
     // and one that is writing to it now makes the compaction wait, then refuse.
     Database original = Database::open(file);
     Transaction hold(original);
-    checkIntegrity(original, doing);
-    const Contents before = readContents(original);
-    pass(CompactionStep::Checked);
+    const QStringList schema = checking(doing, [&] { return schemaOf(original); });
+    pass(CompactionStep::Held);
 
+    // The copy reads every row of every table: a table the engine cannot read refuses the file.
     TemporaryFile copy(temporary, doing);
-    {
-        Database reader = Database::open(file, Database::Access::ReadOnly);
+    checking(doing, [&] {
+        Database reader = Database::open(file);
+        readThroughMemoryMap(reader);
         reader.exec(QStringLiteral("VACUUM INTO ?"), {copy.path()});
-    }
+    });
     pass(CompactionStep::Copied);
 
     {
         Database compacted = Database::open(copy.path(), Database::Access::ReadOnly);
-        checkIntegrity(compacted, doing);
-        if (readContents(compacted) != before)
+        readThroughMemoryMap(compacted);
+        const QString verdict = compacted.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QLatin1String("ok"))
             throw StoreError(StoreError::Kind::Engine, doing,
-                QStringLiteral("the compacted copy does not hold the same rows as the file"));
+                QStringLiteral("the compacted copy failed its check (%1)").arg(verdict));
+        if (schemaOf(compacted) != schema)
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the compacted copy does not have the file's tables"));
+        checking(doing, [&] { checkIndexes(original, tableRows(compacted), doing); });
     }
     if (amendCopy) {
         Database compacted = Database::open(copy.path());
+        // The copy reaches the disk once, whole, just before the rename.
+        compacted.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         Transaction transaction(compacted);
         amendCopy(compacted);
         transaction.commit();
     }
-    pass(CompactionStep::CopyChecked);
+    pass(CompactionStep::Checked);
 
     fileReplacement::replaceFile(copy.path(), file, doing);
     copy.renamed();

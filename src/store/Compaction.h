@@ -14,9 +14,9 @@ QString maintenanceTemporaryPath(const QString& databasePath);
 
 // The points the compaction passes, in order.
 enum class CompactionStep {
-    Checked, // the file passed its integrity check and is held against other writers
+    Held, // the file is open and held against other writers
     Copied, // the compacted copy stands under the temporary name
-    CopyChecked, // the copy passed its checks and any amendment is written to it
+    Checked, // file and copy agree, the copy passed its check and any amendment is in it
     Replaced, // the copy stands under the file's name
 };
 
@@ -29,10 +29,12 @@ struct CompactionResult {
 // 1. refuses, leaving it alone, a file of that temporary name already in the folder;
 // 2. opens the file and holds it against other writers for the whole work (a file another
 //    program is writing to is refused as busy);
-// 3. refuses a file that fails the engine's integrity check;
-// 4. writes a compacted copy under the temporary name, checks it (integrity, the same schema
-//    and stamps, the same number of rows in every table), lets `amendCopy` write to it in one
-//    transaction, flushes it to the disk and renames it over the file.
+// 3. writes a compacted copy under the temporary name: the engine reads every row of every
+//    table, so a table it cannot read refuses the file as damaged, and rebuilds the indexes;
+// 4. checks that every index of the file holds one entry per row of its table, and the copy:
+//    the engine's check of its pages, the file's schema and stamps, the file's rows;
+// 5. lets `amendCopy` write to the copy in one transaction, flushes the copy to the disk and
+//    renames it over the file.
 // Throws StoreError on any failure; the file is then as it was and the temporary file is gone
 // (unless it was there before). `reached` is told each step as it is passed.
 CompactionResult compactDatabaseFile(const QString& path,

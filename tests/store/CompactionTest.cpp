@@ -114,8 +114,8 @@ private slots:
             = compactDatabaseFile(file, {}, [&](CompactionStep step) { steps.append(step); });
 
         QCOMPARE(steps,
-            QList<CompactionStep>({CompactionStep::Checked, CompactionStep::Copied,
-                CompactionStep::CopyChecked, CompactionStep::Replaced}));
+            QList<CompactionStep>({CompactionStep::Held, CompactionStep::Copied,
+                CompactionStep::Checked, CompactionStep::Replaced}));
         QCOMPARE(result.bytesBefore, size);
         QCOMPARE(result.bytesAfter, QFileInfo(file).size());
         QVERIFY(result.bytesAfter < size);
@@ -225,9 +225,9 @@ private slots:
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("afterMs");
-        QTest::newRow("file checked") << int(CompactionStep::Checked) << 0;
+        QTest::newRow("file held") << int(CompactionStep::Held) << 0;
         QTest::newRow("copy made") << int(CompactionStep::Copied) << 0;
-        QTest::newRow("copy checked") << int(CompactionStep::CopyChecked) << 0;
+        QTest::newRow("copy checked") << int(CompactionStep::Checked) << 0;
         QTest::newRow("copy in place") << int(CompactionStep::Replaced) << 0;
         QTest::newRow("at a moment of its own") << -1 << 30;
     }

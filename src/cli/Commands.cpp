@@ -4,6 +4,8 @@
 int runCreateCommand(const QStringList& arguments);
 int runInfoCommand(const QStringList& arguments);
 int runSampleCommand(const QStringList& arguments);
+int runCompactCommand(const QStringList& arguments);
+int runConvertCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -16,6 +18,11 @@ const std::vector<CliCommand>& cliCommands()
         {"sample", "FILE",
             "a database with a small sample household (two automobiles, three years)",
             runSampleCommand},
+        {"compact", "FILE", "check and compact a database, as Utility > Database Maintenance does",
+            runCompactCommand},
+        {"convert", "[--metric] FILE",
+            "convert a database of version 1.x in place, keeping the old file beside it",
+            runConvertCommand},
     };
     return commands;
 }

@@ -1,5 +1,7 @@
 #include "session/DatabaseSession.h"
 
+#include "session/DatabaseConversion.h"
+
 #include "common/AppContext.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
@@ -34,17 +36,6 @@ QString readOnly(const QString& path)
             " is read-only, so nothing could be saved to it.  It was not opened.  Copy it "
             "to a folder where you can save files, or allow writing to it, and open "
             "it again.");
-}
-
-QString conversionNotAvailable(const QString& path, double version)
-{
-    return QStringLiteral(
-               "The version of the database does not match this program version (Program "
-               "version - 2.0, Database version - ")
-        + formatPattern(version, QStringLiteral("0.0"))
-        + QStringLiteral(").  Converting databases of older versions is not available yet, so the "
-                         "database ")
-        + path + QStringLiteral(" was not opened and has been left as it was.");
 }
 
 } // namespace SessionText
@@ -114,6 +105,15 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         return OpenOutcome::Failed;
     };
 
+    // A database of an older version is offered for conversion before anything else reads it.
+    if (const std::optional<double> old = version1xVersion(path)) {
+        if (keptFileBase(path).isEmpty())
+            return fail(versionNameError(path, *old), Icon::None);
+        if (offerConversion(ctx, *old) == ConversionOffer::Declined)
+            return OpenOutcome::Failed;
+        return OpenOutcome::Converting;
+    }
+
     OpenedFile opened = openForWork(path);
     const FileCheck& check = opened.check;
     switch (check.verdict) {
@@ -123,10 +123,7 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         return fail(SessionText::readOnly(path), Icon::Information);
     case Verdict::NoVersionRecord:
         return fail(kVersionRecordMissing, Icon::Information);
-    case Verdict::OtherVersion:
-        if (keptFileBase(path).isEmpty())
-            return fail(versionNameError(path, check.version), Icon::None);
-        return fail(SessionText::conversionNotAvailable(path, check.version), Icon::Information);
+    case Verdict::OtherVersion: // neither this version nor an older one we can convert
     case Verdict::CannotOpen:
     case Verdict::MissingTables:
         return fail(SessionText::couldNotOpen(path), Icon::Information);

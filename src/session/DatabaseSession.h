@@ -14,6 +14,8 @@ enum class OpenOutcome {
     Cancelled, // the user chose no file, or the choice was refused before anything changed
     Opened, // the database is open and a usage period has started
     Failed, // the user was told why; no database is open
+    Converting, // the user chose to convert an older database: the Conv1x screen converts it
+                // (CurrentDbPath, CurrentDbBase) and opens the new one when it is done
 };
 
 OpenOutcome CreateNewDatabase(AppContext& ctx);
@@ -35,5 +37,4 @@ QString SetMainCaption(const QString& path);
 namespace SessionText {
 QString couldNotOpen(const QString& path);
 QString readOnly(const QString& path);
-QString conversionNotAvailable(const QString& path, double version);
 } // namespace SessionText

@@ -5,11 +5,13 @@
 #include "common/Settings.h"
 #include "session/DatabaseSession.h"
 #include "shell/About.h"
+#include "shell/Conv1x.h"
 #include "shell/HelpFile.h"
 #include "shell/HelpViewer.h"
 #include "shell/MenuCommands.h"
 #include "shell/Options.h"
 #include "shell/StartUp.h"
+#include "transactions/FuelChain.h"
 #include "transactions/Log.h"
 #include "ui/BusyCursor.h"
 #include "ui/ChildScreen.h"
@@ -135,6 +137,21 @@ void MainMenu::applyDatabaseState(OpenOutcome outcome)
     // An open database is worked on through its transaction list.
     if (outcome == OpenOutcome::Opened && m_ctx.databaseOpen())
         openScreen(new Log(*this), Size::Maximized);
+    if (outcome == OpenOutcome::Converting)
+        showConversion();
+}
+
+void MainMenu::showConversion()
+{
+    auto* screen = new Conv1x(*this, [this](const Database& db, qint32 autKey) {
+        RecalcFuelEconomy(db, autKey, m_ctx.settings.metric());
+    });
+    // The new database opens once the screen has closed itself.
+    connect(screen, &Conv1x::conversionFinished, this, [this](bool converted) {
+        BusyCursor busy;
+        applyDatabaseState(converted ? OpenDatabase(m_ctx) : OpenOutcome::Failed);
+    });
+    openScreen(screen, Size::Maximized);
 }
 
 void MainMenu::enableDatabaseItems()

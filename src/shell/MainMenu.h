@@ -61,6 +61,8 @@ private:
     // After a database command: caption, File > Close, and the working screen.
     void applyDatabaseState(OpenOutcome outcome);
     void closeWorkingScreens();
+    // A database of an older version is converted on its own screen.
+    void showConversion();
     // Items that need an open database follow whether one is open.
     void enableDatabaseItems();
 

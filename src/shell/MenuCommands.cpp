@@ -1,10 +1,12 @@
 #include "shell/MenuCommands.h"
 
 #include "common/Prompts.h"
+#include "session/DatabaseMaintenance.h"
 #include "transactions/Log.h"
 #include "transactions/LogGas.h"
 #include "transactions/LogMnt.h"
 #include "transactions/LogOth.h"
+#include "ui/BusyCursor.h"
 #include "vehicles/Aut.h"
 #include "vehicles/AutSel.h"
 
@@ -116,7 +118,11 @@ const std::vector<Menu>& menus()
             }},
         {"&Utility", "mnuUtility", "mnuLogUtility",
             {
-                {"mnuUtilMaint", "mnuLogDbMaint", "&Database Maintenance", nullptr, {}, A::NotYet},
+                {"mnuUtilMaint", "mnuLogDbMaint", "&Database Maintenance", nullptr, {}, A::Always,
+                    [](Workspace& w) {
+                        BusyCursor busy;
+                        DatabaseMaintenance(w.context());
+                    }},
             }},
         {"&Help", "mnuHelp", "mnuLogHelp",
             {

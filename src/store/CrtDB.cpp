@@ -104,18 +104,20 @@ void createNewDatabaseSchema(const Database& db, const QDateTime& now)
     AddVersionRecord(db);
 }
 
-void createConvertedDatabaseSchema(const Database& db, const QDateTime& now)
+void createConvertedDatabaseSchema(
+    const Database& db, const QDateTime& now, const std::function<void()>& tableMade)
 {
     stampFile(db);
-    CreateUsageTables(db, now);
-    CreateAutomobileTables(db);
-    CreateLogTables(db);
-    CreateMonthTable(db);
-    CreateOptTable(db);
-    CreateRptChkTable(db);
-    CreateRptMntTable(db);
-    CreateRptLn1Table(db);
-    CreateRptLn2Table(db);
+    const std::function<void()> steps[] = {[&] { CreateUsageTables(db, now); },
+        [&] { CreateAutomobileTables(db); }, [&] { CreateLogTables(db); },
+        [&] { CreateMonthTable(db); }, [&] { CreateOptTable(db); }, [&] { CreateRptChkTable(db); },
+        [&] { CreateRptMntTable(db); }, [&] { CreateRptLn1Table(db); },
+        [&] { CreateRptLn2Table(db); }};
+    for (const auto& step : steps) {
+        step();
+        if (tableMade)
+            tableMade();
+    }
 }
 
 } // namespace CrtDB

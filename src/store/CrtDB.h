@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <functional>
 
 class Database;
 
@@ -24,7 +25,8 @@ void AddVersionRecord(const Database& db);
 // stamps (application id, schema version).
 void createNewDatabaseSchema(const Database& db, const QDateTime& now);
 // A converted database: the same tables, the report work tables in their own order, and no
-// version record (the conversion writes it).
-void createConvertedDatabaseSchema(const Database& db, const QDateTime& now);
+// version record (the conversion writes it). `tableMade` is told after each procedure.
+void createConvertedDatabaseSchema(
+    const Database& db, const QDateTime& now, const std::function<void()>& tableMade = {});
 
 } // namespace CrtDB

@@ -63,33 +63,45 @@ QString StoreError::text() const
     return QString::fromStdString(what());
 }
 
-QString StoreError::userMessage() const
+QString StoreError::reason() const
 {
-    QString why;
     switch (m_kind) {
     case Kind::Busy:
-        why = QStringLiteral("another program is using the database");
-        break;
+        return QStringLiteral("another program is using the database");
     case Kind::ReadOnly:
-        why = QStringLiteral("the database cannot be written to");
-        break;
+        return QStringLiteral("the database or its folder cannot be written to");
     case Kind::NotFound:
-        why = QStringLiteral("the database file is no longer there");
-        break;
+        return QStringLiteral("the database file is no longer there");
     case Kind::NotADatabase:
-        why = QStringLiteral("the database file is damaged or is not a Drivetally database");
-        break;
+        // Our own words on what is wrong with the file say it best.
+        if (m_engineText.startsWith(QLatin1String("the ")))
+            return m_engineText;
+        return QStringLiteral("the file is damaged or is not a Drivetally database (%1)")
+            .arg(m_engineText);
     case Kind::Damaged:
-        why = QStringLiteral("the database file is damaged");
-        break;
+        return QStringLiteral("the database file is damaged");
     case Kind::Disk:
-        why = QStringLiteral("the disk could not be written to (it may be full)");
-        break;
+        return QStringLiteral("the disk could not be written to (it may be full)");
     case Kind::Missing:
     case Kind::Engine:
-        why = m_engineText.isEmpty() ? m_doing : m_engineText;
         break;
     }
-    return QStringLiteral("Drivetally could not finish this because ") + why
+    // Without an engine code the text is the program's own plain words; the engine's own
+    // words stay in the detail.
+    if (m_code == 0)
+        return m_engineText.isEmpty() ? m_doing : m_engineText;
+    if ((m_code & 0xff) == SQLITE_CONSTRAINT)
+        return QStringLiteral("the database refused a value that does not fit its field");
+    return QStringLiteral("the database reported a problem");
+}
+
+QString StoreError::detail() const
+{
+    return text();
+}
+
+QString StoreError::userMessage() const
+{
+    return QStringLiteral("Drivetally could not finish this because ") + reason()
         + QStringLiteral(".  Nothing of it was saved.");
 }

@@ -32,6 +32,11 @@ public:
     // "doing: engine text", for logs and the command-line tool.
     QString text() const;
 
+    // Why the work failed, in plain words that fit after "because"; never the engine's raw
+    // text, which stays in detail().
+    QString reason() const;
+    // What the program was doing and the engine's own words, for a details box or a log.
+    QString detail() const;
     // The one message a screen shows when the database refused a piece of work; nothing of
     // that work was saved.
     QString userMessage() const;

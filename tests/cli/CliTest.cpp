@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestEnv.h"
 
 #include "session/DatabaseSession.h"
@@ -5,25 +6,6 @@
 
 #include <QProcess>
 #include <QTest>
-
-namespace {
-
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 // drivetally-cli as a script or a scheduler uses it: what it makes, what it says, its exit codes.
 class CliTest : public QObject {

@@ -239,29 +239,12 @@ private slots:
         QCOMPARE(fileBytes(file), before);
     }
 
-    void olderVersionIsNotOpenedAndLeftAlone_data()
+    // Another version in a file that is not one of the older program's is not ours to open;
+    // the older program's own files are offered for conversion (DatabaseConversionTest).
+    void otherVersionIsNotOpenedAndLeftAlone()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("expected");
-        const QString start = QStringLiteral("The version of the database does not match this "
-                                             "program version (Program version - 2.0, "
-                                             "Database version - ");
-        QTest::newRow("with an extension") << "cars.MDB"
-                                           << start
-                + "1.1).  Converting databases of older versions is not available yet, so the "
-                  "database %1 was "
-                  "not opened and has been left as it was.";
-        QTest::newRow("without an extension") << "cars"
-                                              << start
-                + " 1.1).  An error has occured trying to verify the database name, please Email "
-                  "me this path "
-                  "(%1) so that I can tell you what is wrong with the name.";
-    }
-
-    void olderVersionIsNotOpenedAndLeftAlone()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, expected);
+        const QString name = QStringLiteral("cars.MDB");
+        const QString expected = SessionText::couldNotOpen(QStringLiteral("%1"));
         TestEnv env;
         const QString file = env.path(name);
         createDatabaseFile(file, env.clock.now());

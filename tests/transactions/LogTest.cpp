@@ -323,7 +323,7 @@ private slots:
                     "Modi&fy Selected (Ctrl+F)", "&Delete Selected (Ctrl+D)"}));
         QCOMPARE(items.value(3), QStringList({"&Reports [off]", "&Graphs [off]"}));
         QCOMPARE(items.value(4), QStringList({"L&oan [off]", "L&ease [off]"}));
-        QCOMPARE(items.value(5), QStringList({"&Database Maintenance [off]"}));
+        QCOMPARE(items.value(5), QStringList({"&Database Maintenance"}));
         QCOMPARE(items.value(6),
             QStringList(
                 {"&Contents (F1)", "&Search for Help On ...", "-", "&About Drivetally v2.1 ..."}));

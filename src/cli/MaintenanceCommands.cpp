@@ -1,0 +1,121 @@
+// compact, convert: database maintenance, and the conversion of version-1.x files.
+#include "cli/CliCommand.h"
+#include "common/Clock.h"
+#include "common/Format.h"
+#include "session/DatabaseMaintenance.h"
+#include "store/Conversion.h"
+#include "store/Database.h"
+#include "store/DatabaseFile.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+#include "transactions/FuelChain.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Parses the one positional argument FILE, with the options the caller added to `parser`,
+// and runs `work` on it; --help and usage errors end the run here.
+template <typename Work>
+int runOnFile(
+    QCommandLineParser& parser, const QStringList& arguments, const QString& description, Work work)
+{
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
+    if (const auto done = parseCliArguments(parser, arguments, 1, description))
+        return *done;
+    return work(QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath());
+}
+
+// A database of this version already: there is nothing to convert.
+bool isVersion2Database(const QString& path)
+{
+    try {
+        Database db = Database::open(path, Database::Access::ReadOnly);
+        return db.scalar(QStringLiteral("SELECT OptDBVers FROM Opt WHERE OptKey = ?"),
+                     {schema::kVersionKey})
+                   .toDouble()
+            == schema::kDatabaseVersion;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+// The problems the conversion passes over, as they come.
+class PrintedProblems final : public ConversionProgress {
+public:
+    void creationProgress(int) override { }
+    void copyProgress(int) override { }
+    void status(const QString&) override { }
+    void problem(const QString& message) override
+    {
+        cliErr() << "drivetally-cli: " << message << '\n';
+    }
+};
+
+int convert(const QString& path, bool metric)
+{
+    const QString refused
+        = QStringLiteral("drivetally-cli: %1 was not converted and is as it was: ");
+    try {
+        readVersion1xVersion(path);
+    } catch (const StoreError& e) {
+        cliErr() << refused.arg(path)
+                 << (isVersion2Database(path)
+                            ? QStringLiteral("it is a database of version 2.0 already")
+                            : QStringLiteral("it is not a database of version 1.x (%1)")
+                                  .arg(e.engineText()))
+                 << ".\n";
+        return CliFailure;
+    }
+    const QString base = keptFileBase(path);
+    if (base.isEmpty()) {
+        cliErr() << refused.arg(path)
+                 << "its name has no extension, from which the name of the kept old database is "
+                    "made.\n";
+        return CliFailure;
+    }
+    PrintedProblems problems;
+    try {
+        const ConversionResult result = convertVersion1xFile(
+            path, keptFileName(base), SystemClock().now(),
+            [metric](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, metric); },
+            &problems);
+        cliOut() << "Converted " << path << " to version 2.0; the old database is kept as "
+                 << result.keptPath << ".\nRows:\n";
+        for (const auto& [table, rows] : result.rows)
+            cliOut() << "  " << table.leftJustified(12) << ' ' << rows << '\n';
+    } catch (const StoreError& e) {
+        cliErr() << refused.arg(path) << e.reason() << ".\n";
+        return CliFailure;
+    }
+    return CliSuccess;
+}
+
+} // namespace
+
+int runCompactCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    return runOnFile(parser, arguments,
+        QStringLiteral("Checks and compacts a Drivetally database, as Utility > Database "
+                       "Maintenance does, and notes the maintenance in it. The file must not be "
+                       "in use; it is a whole database under its name at every moment."),
+        [](const QString& file) {
+            const MaintenanceOutcome outcome = maintainDatabaseFile(file, SystemClock().now());
+            (outcome.completed ? cliOut() : cliErr()) << outcome.message << '\n';
+            return outcome.completed ? CliSuccess : CliFailure;
+        });
+}
+
+int runConvertCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption metric(QStringLiteral("metric"),
+        QStringLiteral("The household's distances are kilometres (for the fill-ups' economy)."));
+    parser.addOption(metric);
+    return runOnFile(parser, arguments,
+        QStringLiteral("Converts a database of version 1.x to version 2.0 in place, as opening it "
+                       "would: the old file is kept beside it under the first free name of "
+                       "NAME.v10, NAME.001, NAME.002, ..."),
+        [&](const QString& file) { return convert(file, parser.isSet(metric)); });
+}

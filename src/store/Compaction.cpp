@@ -1,0 +1,218 @@
+#include "store/Compaction.h"
+
+#include "store/Database.h"
+#include "store/FileReplacement.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kTemporaryName = QStringLiteral("DBMntTmp.mdb");
+
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADb = 26;
+
+// A table or index name read from the file is an identifier, which cannot be bound: it is
+// quoted with its own quotes doubled, so that no name can end the identifier early.
+QString quotedIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+StoreError damaged(const QString& doing, const QString& what)
+{
+    return StoreError(StoreError::Kind::NotADatabase, doing,
+        QStringLiteral("the database file is damaged (%1)").arg(what));
+}
+
+// Runs a piece of the check; the engine finding a page it cannot read means a damaged file.
+template <typename Work> auto checking(const QString& doing, Work work)
+{
+    try {
+        return work();
+    } catch (const StoreError& e) {
+        const int code = e.code() & 0xff;
+        if (code == kSqliteCorrupt || code == kSqliteNotADb)
+            throw damaged(doing, e.engineText());
+        throw;
+    }
+}
+
+// Every page is read once from end to end: mapped, the pages are read without a copy each.
+// Nothing else writes to the file meanwhile (the compaction holds it), so it cannot shrink
+// under the map.
+void readThroughMemoryMap(const Database& db)
+{
+    db.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+}
+
+// The schema as the engine keeps it, and its stamps: the copy must have the same.
+QStringList schemaOf(const Database& db)
+{
+    QStringList schema;
+    QSqlQuery q = db.query(QStringLiteral(
+        "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_master ORDER BY type, name"));
+    while (q.next()) {
+        schema.append(q.value(0).toString() + QLatin1Char('|') + q.value(1).toString()
+            + QLatin1Char('|') + q.value(2).toString() + QLatin1Char('|') + q.value(3).toString());
+    }
+    q.finish();
+    schema.append(db.scalar(QStringLiteral("PRAGMA application_id")).toString());
+    schema.append(db.scalar(QStringLiteral("PRAGMA user_version")).toString());
+    return schema;
+}
+
+// The rows of every table.
+std::vector<std::pair<QString, qint64>> tableRows(const Database& db)
+{
+    std::vector<std::pair<QString, qint64>> rows;
+    QSqlQuery q
+        = db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    QStringList tables;
+    while (q.next())
+        tables.append(q.value(0).toString());
+    q.finish();
+    for (const QString& table : tables) {
+        rows.emplace_back(table,
+            db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quotedIdentifier(table)))
+                .toLongLong());
+    }
+    return rows;
+}
+
+// The original's part of the check, after the copy has read every row of its tables: every
+// index of the file holds one entry per row of its table, as the rebuilt copy counts them.
+void checkIndexes(const Database& original, const std::vector<std::pair<QString, qint64>>& rows,
+    const QString& doing)
+{
+    QSqlQuery q = original.query(QStringLiteral(
+        "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY name"));
+    std::vector<std::pair<QString, QString>> indexes;
+    while (q.next())
+        indexes.emplace_back(q.value(0).toString(), q.value(1).toString());
+    q.finish();
+    for (const auto& [index, table] : indexes) {
+        const qint64 entries
+            = original
+                  .scalar(QStringLiteral("SELECT count(*) FROM %1 INDEXED BY %2")
+                              .arg(quotedIdentifier(table), quotedIdentifier(index)))
+                  .toLongLong();
+        for (const auto& [name, count] : rows) {
+            if (name == table && count != entries)
+                throw damaged(doing,
+                    QStringLiteral("the index %1 does not match the table %2").arg(index, table));
+        }
+    }
+}
+
+// The temporary file, made by us and so removed by us on any failure.
+class TemporaryFile {
+public:
+    TemporaryFile(QString path, const QString& doing)
+        : m_path(std::move(path))
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the temporary file %1 cannot be made (%2)")
+                    .arg(m_path, file.errorString()));
+    }
+    ~TemporaryFile()
+    {
+        if (!m_kept)
+            fileReplacement::removeDatabaseFile(m_path);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    void renamed() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+} // namespace
+
+QString maintenanceTemporaryPath(const QString& databasePath)
+{
+    return QFileInfo(databasePath).absoluteDir().filePath(kTemporaryName);
+}
+
+CompactionResult compactDatabaseFile(const QString& path,
+    const std::function<void(const Database&)>& amendCopy,
+    const std::function<void(CompactionStep)>& reached)
+{
+    const auto pass = [&](CompactionStep step) {
+        if (reached)
+            reached(step);
+    };
+    // The real file, so that a link to it still finds it compacted.
+    const QString file = fileReplacement::realFilePath(path);
+    const QString doing = QStringLiteral("Compacting %1").arg(file);
+    const QString temporary = maintenanceTemporaryPath(file);
+    // Whatever stands under the temporary name is not ours: it is left alone.
+    if (QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink())
+        throw StoreError(StoreError::Kind::Engine, doing,
+            QStringLiteral("a file named %1 is already in the folder %2")
+                .arg(kTemporaryName, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+
+    CompactionResult result;
+    result.bytesBefore = QFileInfo(file).size();
+
+    // Held to the end: no other program commits to the file between the copy and the rename,
+    // and one that is writing to it now makes the compaction wait, then refuse.
+    Database original = Database::open(file);
+    Transaction hold(original);
+    const QStringList schema = checking(doing, [&] { return schemaOf(original); });
+    pass(CompactionStep::Held);
+
+    // The copy reads every row of every table: a table the engine cannot read refuses the file.
+    TemporaryFile copy(temporary, doing);
+    checking(doing, [&] {
+        Database reader = Database::open(file);
+        readThroughMemoryMap(reader);
+        reader.exec(QStringLiteral("VACUUM INTO ?"), {copy.path()});
+    });
+    pass(CompactionStep::Copied);
+
+    {
+        Database compacted = Database::open(copy.path(), Database::Access::ReadOnly);
+        readThroughMemoryMap(compacted);
+        const QString verdict = compacted.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the compacted copy failed its check (%1)").arg(verdict));
+        if (schemaOf(compacted) != schema)
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the compacted copy does not have the file's tables"));
+        checking(doing, [&] { checkIndexes(original, tableRows(compacted), doing); });
+    }
+    if (amendCopy) {
+        Database compacted = Database::open(copy.path());
+        // The copy reaches the disk once, whole, just before the rename.
+        compacted.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        Transaction transaction(compacted);
+        amendCopy(compacted);
+        transaction.commit();
+    }
+    pass(CompactionStep::Checked);
+
+    fileReplacement::replaceFile(copy.path(), file, doing);
+    copy.renamed();
+    result.bytesAfter = QFileInfo(file).size();
+    pass(CompactionStep::Replaced);
+    return result;
+}

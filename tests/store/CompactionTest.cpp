@@ -1,0 +1,273 @@
+#include "TestEnv.h"
+
+#include "sample/SampleHousehold.h"
+#include "sample/Version1xHousehold.h"
+#include "store/Compaction.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A household whose file has room to give back (two years of fill-ups deleted), made once
+// and copied for each test.
+QString wastefulHousehold(const TestEnv& env, const QString& name = QStringLiteral("cars.mdb"))
+{
+    static QTemporaryDir made;
+    const QString pristine = made.filePath(QStringLiteral("pristine.mdb"));
+    if (!QFileInfo::exists(pristine)) {
+        SampleOptions options;
+        options.automobiles = 2;
+        options.years = 3;
+        options.lastDay = QDate(2026, 11, 30);
+        writeSampleHousehold(pristine, options);
+        Database::open(pristine).exec(
+            QStringLiteral("DELETE FROM Log WHERE LogType = 'Gas' AND LogDate < '2026-01-01'"));
+    }
+    const QString file = env.path(name);
+    QFile::copy(pristine, file);
+    return file;
+}
+
+qint64 freePages(const QString& file)
+{
+    return Database::open(file, Database::Access::ReadOnly)
+        .scalar(QStringLiteral("PRAGMA freelist_count"))
+        .toLongLong();
+}
+
+// Every row of every table, as one fingerprint: equal fingerprints, equal data.
+QByteArray contents(const QString& file)
+{
+    Database db = Database::open(file, Database::Access::ReadOnly);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QStringList tables;
+    QSqlQuery names = db.query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (names.next())
+        tables.append(names.value(0).toString());
+    names.finish();
+    for (const QString& table : tables) {
+        QSqlQuery rows = db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table));
+        while (rows.next()) {
+            for (int i = 0; i < rows.record().count(); ++i)
+                hash.addData((rows.value(i).toString() + QLatin1Char('|')).toUtf8());
+        }
+    }
+    hash.addData(db.scalar(QStringLiteral("PRAGMA application_id")).toByteArray());
+    return hash.result();
+}
+
+QString integrity(const QString& file)
+{
+    return Database::open(file, Database::Access::ReadOnly)
+        .scalar(QStringLiteral("PRAGMA integrity_check"))
+        .toString();
+}
+
+// Zeroes the root page of an index: the file still opens, but fails its integrity check.
+void damageAnIndex(const QString& file)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        Database db = Database::open(file, Database::Access::ReadOnly);
+        page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'LogAut'"))
+                   .toLongLong();
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek((page - 1) * pageSize));
+    f.write(QByteArray(int(pageSize), '\0'));
+}
+
+} // namespace
+
+// Compacting a database file: the same data in less room, and the file whole under its name
+// whatever goes wrong.
+class CompactionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void compactsKeepingEveryRow()
+    {
+        TestEnv env;
+        const QString file = wastefulHousehold(env);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray before = contents(file);
+        const qint64 size = QFileInfo(file).size();
+        QVERIFY(freePages(file) > 0);
+
+        QList<CompactionStep> steps;
+        const CompactionResult result
+            = compactDatabaseFile(file, {}, [&](CompactionStep step) { steps.append(step); });
+
+        QCOMPARE(steps,
+            QList<CompactionStep>({CompactionStep::Held, CompactionStep::Copied,
+                CompactionStep::Checked, CompactionStep::Replaced}));
+        QCOMPARE(result.bytesBefore, size);
+        QCOMPARE(result.bytesAfter, QFileInfo(file).size());
+        QVERIFY(result.bytesAfter < size);
+        QCOMPARE(freePages(file), 0);
+        QCOMPARE(contents(file), before);
+        QCOMPARE(integrity(file), QStringLiteral("ok"));
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
+        // A private file stays private.
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+            QFileDevice::Permissions());
+    }
+
+    // What the maintenance writes into the copy arrives with it, in one piece.
+    void amendmentGoesWithTheCopy()
+    {
+        TestEnv env;
+        const QString file = wastefulHousehold(env);
+        compactDatabaseFile(file, [](const Database& copy) {
+            copy.exec(QStringLiteral("INSERT INTO USysLogCmp (CmpDate, CmpYes) VALUES "
+                                     "('2026-12-15 12:00:00', 1)"));
+        });
+        QCOMPARE(
+            Database::open(file).scalar("SELECT count(*) FROM USysLogCmp WHERE CmpYes = 1").toInt(),
+            1);
+
+        const QByteArray before = fileBytes(file);
+        QVERIFY_THROWS_EXCEPTION(StoreError, compactDatabaseFile(file, [](const Database& copy) {
+            copy.exec(QStringLiteral("INSERT INTO USysLogCmp (CmpDate, CmpYes) VALUES (1, 1)"));
+        }));
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
+    }
+
+    // A link to the database still finds it, compacted.
+    void compactsTheFileALinkPointsTo()
+    {
+        TestEnv env;
+        QDir(env.dir.path()).mkdir("real");
+        const QString file = wastefulHousehold(env, "real/cars.mdb");
+        const QString link = env.path("cars.mdb");
+        QVERIFY(QFile::link(file, link));
+        const qint64 size = QFileInfo(file).size();
+        compactDatabaseFile(link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo(file).size() < size);
+        QCOMPARE(folderEntries(env.path("real")), QStringList({"cars.mdb"}));
+    }
+
+    // Refused files are left as they were, and so is an earlier temporary file.
+    void refusedFilesAreLeftAlone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<StoreError::Kind>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("temporary file already there")
+            << "temporary" << StoreError::Kind::Engine << "a file named DBMntTmp.mdb is already";
+        QTest::newRow("damaged") << "damaged" << StoreError::Kind::NotADatabase << "damaged";
+        QTest::newRow("a version-1.x file")
+            << "version1" << StoreError::Kind::NotADatabase << "not a Drivetally database";
+        QTest::newRow("in use by another program") << "busy" << StoreError::Kind::Busy << "locked";
+        QTest::newRow("gone") << "gone" << StoreError::Kind::NotFound << "no such file";
+    }
+
+    void refusedFilesAreLeftAlone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(StoreError::Kind, kind);
+        QFETCH(QString, says);
+        TestEnv env;
+        QString file = env.path("cars.mdb");
+        std::optional<Database> other;
+        if (fault == "version1") {
+            Version1xFile(file).insert("Aut", {{"AutKey", 1}});
+        } else if (fault != "gone") {
+            wastefulHousehold(env);
+        }
+        if (fault == "temporary") {
+            QFile older(env.path("DBMntTmp.mdb"));
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("left from before");
+        } else if (fault == "damaged") {
+            damageAnIndex(file);
+        } else if (fault == "busy") {
+            other.emplace(Database::open(file));
+            other->exec("BEGIN IMMEDIATE");
+        }
+        const QByteArray before = fileBytes(file);
+        const QStringList entries = folderEntries(env.dir.path());
+
+        try {
+            compactDatabaseFile(file);
+            QFAIL("the file was compacted");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.kind(), kind);
+            QVERIFY2(e.text().contains(says), qPrintable(e.text()));
+        }
+        other.reset();
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(folderEntries(env.dir.path()), entries);
+        if (fault == "temporary")
+            QCOMPARE(fileBytes(env.path("DBMntTmp.mdb")), QByteArray("left from before"));
+    }
+
+    // Killed at any point, the process leaves a whole database under the file's name: the old
+    // one or the compacted one.
+    void killedCompactionLeavesAWholeDatabase_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("file held") << int(CompactionStep::Held) << 0;
+        QTest::newRow("copy made") << int(CompactionStep::Copied) << 0;
+        QTest::newRow("copy checked") << int(CompactionStep::Checked) << 0;
+        QTest::newRow("copy in place") << int(CompactionStep::Replaced) << 0;
+        QTest::newRow("at a moment of its own") << -1 << 30;
+    }
+
+    void killedCompactionLeavesAWholeDatabase()
+    {
+        QFETCH(int, step);
+        QFETCH(int, afterMs);
+        TestEnv env;
+        const QString file = wastefulHousehold(env);
+        const QByteArray before = contents(file);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                compactDatabaseFile(file, {}, [step](CompactionStep reached) {
+                    if (int(reached) == step)
+                        ::kill(::getpid(), SIGKILL);
+                });
+            } catch (const StoreError&) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        if (afterMs > 0) {
+            QTest::qSleep(afterMs);
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (step >= 0)
+            QVERIFY(WIFSIGNALED(status));
+
+        QCOMPARE(integrity(file), QStringLiteral("ok"));
+        QCOMPARE(contents(file), before);
+        // The next maintenance refuses while the killed one's temporary file is there.
+        if (QFileInfo::exists(env.path("DBMntTmp.mdb")))
+            QVERIFY_THROWS_EXCEPTION(StoreError, compactDatabaseFile(file));
+    }
+};
+
+QTEST_GUILESS_MAIN(CompactionTest)
+#include "CompactionTest.moc"

@@ -4,6 +4,9 @@
 int runCreateCommand(const QStringList& arguments);
 int runInfoCommand(const QStringList& arguments);
 int runSampleCommand(const QStringList& arguments);
+int runDueCommand(const QStringList& arguments);
+int runLoanCommand(const QStringList& arguments);
+int runLeaseCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -16,6 +19,15 @@ const std::vector<CliCommand>& cliCommands()
         {"sample", "FILE",
             "a database with a small sample household (two automobiles, three years)",
             runSampleCommand},
+        {"due",
+            "FILE [--automobile KEY] [--pad-days N] [--pad-distance N] [--as-of YYYY-MM-DD] "
+            "[--metric] [--startup] [--notify]",
+            "the upkeep tasks that are due (exit status 3 when something is)", runDueCommand},
+        {"loan", "--amount A --rate R --months N [--schedule]",
+            "the monthly payment of a loan, and its payment schedule", runLoanCommand},
+        {"lease", "--amount A --rate R --months N --tax T --residual V [--schedule]",
+            "the monthly payment of a lease with its sales tax, and its payment schedule",
+            runLeaseCommand},
     };
     return commands;
 }

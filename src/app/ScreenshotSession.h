@@ -43,3 +43,5 @@ void vehicleScenes(ScreenshotSession& session);
 void fuelScenes(ScreenshotSession& session);
 void transactionScenes(ScreenshotSession& session);
 void maintenanceScenes(ScreenshotSession& session);
+void taskCheckScenes(ScreenshotSession& session);
+void shoppingScenes(ScreenshotSession& session);

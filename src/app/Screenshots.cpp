@@ -22,5 +22,7 @@ int main(int argc, char* argv[])
     fuelScenes(session);
     transactionScenes(session);
     maintenanceScenes(session);
+    taskCheckScenes(session);
+    shoppingScenes(session);
     return 0;
 }

@@ -44,3 +44,5 @@ void fuelScenes(ScreenshotSession& session);
 void transactionScenes(ScreenshotSession& session);
 void maintenanceScenes(ScreenshotSession& session);
 void databaseMaintenanceScenes(ScreenshotSession& session);
+void taskCheckScenes(ScreenshotSession& session);
+void shoppingScenes(ScreenshotSession& session);

@@ -23,5 +23,7 @@ int main(int argc, char* argv[])
     transactionScenes(session);
     maintenanceScenes(session);
     databaseMaintenanceScenes(session);
+    taskCheckScenes(session);
+    shoppingScenes(session);
     return 0;
 }

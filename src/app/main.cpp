@@ -5,6 +5,7 @@
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"
 #include "ui/QtPrompts.h"
+#include "shell/StartupCheckWindow.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,9 +22,16 @@ int main(int argc, char* argv[])
     const auto settings = Settings::forUser();
     AppContext ctx(prompts, clock, *settings);
 
+    // "/C": the start-up task check only, which ends the program by itself when nothing is
+    // due. It may run beside a normal instance.
     if (isStartupCheckMode(QApplication::arguments().mid(1))) {
-        prompts.inform(StartUpText::startupCheckNotAvailable(), Prompts::Icon::Information);
-        return 0;
+        StartupCheckWindow window(ctx);
+        prompts.setParent(&window);
+        QObject::connect(
+            &window, &StartupCheckWindow::programEnded, &app, [] { QApplication::exit(0); },
+            Qt::QueuedConnection);
+        window.start();
+        return QApplication::exec();
     }
 
     SingleInstance instance;

@@ -6,6 +6,9 @@ int runInfoCommand(const QStringList& arguments);
 int runSampleCommand(const QStringList& arguments);
 int runCompactCommand(const QStringList& arguments);
 int runConvertCommand(const QStringList& arguments);
+int runDueCommand(const QStringList& arguments);
+int runLoanCommand(const QStringList& arguments);
+int runLeaseCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -23,6 +26,15 @@ const std::vector<CliCommand>& cliCommands()
         {"convert", "[--metric] FILE",
             "convert a database of version 1.x in place, keeping the old file beside it",
             runConvertCommand},
+        {"due",
+            "FILE [--automobile KEY] [--pad-days N] [--pad-distance N] [--as-of YYYY-MM-DD] "
+            "[--metric] [--startup] [--notify]",
+            "the upkeep tasks that are due (exit status 3 when something is)", runDueCommand},
+        {"loan", "--amount A --rate R --months N [--schedule]",
+            "the monthly payment of a loan, and its payment schedule", runLoanCommand},
+        {"lease", "--amount A --rate R --months N --tax T --residual V [--schedule]",
+            "the monthly payment of a lease with its sales tax, and its payment schedule",
+            runLeaseCommand},
     };
     return commands;
 }

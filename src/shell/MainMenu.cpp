@@ -168,7 +168,7 @@ void MainMenu::closeWorkingScreens()
 {
     for (QMdiSubWindow* window : m_area->subWindowList()) {
         auto* screen = qobject_cast<ChildScreen*>(window->widget());
-        if (screen && screen->objectName() != QLatin1String("Options") && !screen->isClosing()) {
+        if (screen && screen->belongsToDatabase() && !screen->isClosing()) {
             screen->abandon();
             screen->closeScreen();
         }

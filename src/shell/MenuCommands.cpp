@@ -2,6 +2,9 @@
 
 #include "common/Prompts.h"
 #include "session/DatabaseMaintenance.h"
+#include "shopping/Lease.h"
+#include "shopping/Loan.h"
+#include "tasks/AutChk.h"
 #include "transactions/Log.h"
 #include "transactions/LogGas.h"
 #include "transactions/LogMnt.h"
@@ -82,7 +85,8 @@ const std::vector<Menu>& menus()
                     [](Workspace& w) { ChooseAutomobile(w, kAutSelDelete); }},
                 separator(false, true),
                 {nullptr, "mnuAutAnalysis", "Data A&nalysis", nullptr, {}, A::NotYet},
-                {nullptr, "mnuAutTaskCheck", "Task &Check", nullptr, {}, A::NotYet},
+                {nullptr, "mnuAutTaskCheck", "Task &Check", nullptr, {}, A::Always,
+                    [](Workspace& w) { ShowTaskCheck(w); }},
             }},
         {"&Transactions", nullptr, "mnuTransactions",
             {
@@ -113,8 +117,10 @@ const std::vector<Menu>& menus()
             }},
         {"&Shopping", "mnuShopping", "mnuLogShopping",
             {
-                {"mnuShopLoan", "mnuLogLoan", "L&oan Calculator", "L&oan", {}, A::NotYet},
-                {"mnuShopLease", "mnuLogLease", "L&ease Calculator", "L&ease", {}, A::NotYet},
+                {"mnuShopLoan", "mnuLogLoan", "L&oan Calculator", "L&oan", {}, A::Always,
+                    [](Workspace& w) { ShowLoan(w); }},
+                {"mnuShopLease", "mnuLogLease", "L&ease Calculator", "L&ease", {}, A::Always,
+                    [](Workspace& w) { ShowLease(w); }},
             }},
         {"&Utility", "mnuUtility", "mnuLogUtility",
             {

@@ -11,6 +11,7 @@ class Options final : public ChildScreen {
     Q_OBJECT
 public:
     explicit Options(Workspace& workspace, QWidget* parent = nullptr);
+    bool belongsToDatabase() const override { return false; }
 
 protected:
     // Enter moves on to the next control, as Tab does; it never presses a button here.

@@ -29,6 +29,9 @@ public:
     // The database is about to close under the screen: give up what is unsaved as Cancel
     // would, so that nothing half-made stays behind. Most screens keep nothing until Save.
     virtual void abandon() { }
+    // Whether the screen works on the open database and so closes with it; the options and
+    // the calculators stand apart from any database.
+    virtual bool belongsToDatabase() const { return true; }
     bool isClosing() const { return m_closing; }
 
 signals:

@@ -1,0 +1,167 @@
+// due: the task check for schedulers, with an optional reminder on the desktop.
+#include "cli/CliCommand.h"
+#include "cli/CliNumber.h"
+#include "cli/DesktopNotification.h"
+#include "common/Clock.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "tasks/DueCheck.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace {
+
+struct DueOptions {
+    QString file;
+    QDate asOf;
+    bool metric = false;
+    bool startup = false;
+    bool notify = false;
+    qint32 autKey = 0;
+    QString padDays;
+    QString padDistance;
+};
+
+// The reminder: one line per automobile with due tasks.
+void notify(const QList<AutomobileDue>& result)
+{
+    QStringList lines;
+    for (const AutomobileDue& automobile : result) {
+        const qsizetype count = automobile.items.size();
+        if (count > 0) {
+            lines << QStringLiteral("%1: %2 %3 due")
+                         .arg(automobile.name)
+                         .arg(count)
+                         .arg(count == 1 ? QStringLiteral("task") : QStringLiteral("tasks"));
+        }
+    }
+    QString whyNot;
+    if (!sendDesktopNotification(
+            QStringLiteral("Upkeep tasks are due"), lines.join(QLatin1Char('\n')), &whyNot))
+        cliErr() << "drivetally-cli: no desktop notification was shown: " << whyNot << '\n';
+}
+
+int finish(const QStringList& lines, const QList<AutomobileDue>& result, const DueOptions& options)
+{
+    for (const QString& line : lines)
+        cliOut() << line << '\n';
+    cliOut().flush();
+    const bool due = anythingDue(result);
+    if (due && options.notify)
+        notify(result);
+    return due ? CliDue : CliSuccess;
+}
+
+int runStartup(const DueOptions& options)
+{
+    const std::optional<StartupCheckResult> result
+        = StartupTaskCheck(options.file, options.asOf, options.metric, QLocale::c());
+    if (!result) {
+        cliErr() << "drivetally-cli: " << options.file
+                 << " is not a Drivetally database of version 2.0 that can be read.\n";
+        return CliFailure;
+    }
+    return finish(result->lines, result->automobiles, options);
+}
+
+int runOnDemand(const DueOptions& options)
+{
+    TaskCheckForm form;
+    form.automobileChosen = true;
+    form.autKey = options.autKey;
+    form.padDays = options.padDays;
+    form.padMiles = options.padDistance;
+    // Plain numbers only (see cliNumber); the check then reads them as the C locale writes them.
+    Validation refusal;
+    if (!options.padDays.isEmpty() && !isCliNumber(options.padDays))
+        refusal = ValidationFailure {DueCheckText::padDaysInvalid(), QString()};
+    else if (!options.padDistance.isEmpty() && !isCliNumber(options.padDistance))
+        refusal = ValidationFailure {DueCheckText::padMilesInvalid(options.metric), QString()};
+    else
+        refusal = validateTaskCheck(form, options.metric, QLocale::c());
+    if (refusal) {
+        cliErr() << "drivetally-cli: " << refusal->message << '\n';
+        return CliFailure;
+    }
+    try {
+        const Database db = Database::open(options.file, Database::Access::ReadOnly);
+        if (options.autKey != 0
+            && db.scalar(
+                     QStringLiteral("SELECT count(*) FROM Aut WHERE AutKey = ?"), {options.autKey})
+                    .toInt()
+                == 0) {
+            cliErr() << "drivetally-cli: " << options.file << " has no automobile with the key "
+                     << options.autKey << ".\n";
+            return CliFailure;
+        }
+        const TaskCheckRun run
+            = previewTaskCheck(db, form, options.asOf, options.metric, QLocale::c());
+        return finish(run.lines, run.automobiles, options);
+    } catch (const StoreError& e) {
+        cliErr() << "drivetally-cli: " << options.file
+                 << " is not a Drivetally database that can be read (" << e.engineText() << ").\n";
+        return CliFailure;
+    }
+}
+
+} // namespace
+
+int runDueCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
+    const QCommandLineOption automobile(QStringLiteral("automobile"),
+        QStringLiteral("Check only the automobile with this key (all active ones without it)."),
+        QStringLiteral("KEY"));
+    const QCommandLineOption padDays(QStringLiteral("pad-days"),
+        QStringLiteral("Look ahead this many days."), QStringLiteral("N"));
+    const QCommandLineOption padDistance(QStringLiteral("pad-distance"),
+        QStringLiteral("Look ahead this many miles (or kilometers)."), QStringLiteral("N"));
+    const QCommandLineOption asOf(QStringLiteral("as-of"),
+        QStringLiteral("Check as on this day instead of today."), QStringLiteral("YYYY-MM-DD"));
+    const QCommandLineOption metric(
+        QStringLiteral("metric"), QStringLiteral("Speak of kilometers instead of miles."));
+    const QCommandLineOption startup(QStringLiteral("startup"),
+        QStringLiteral("The start-up check instead: the automobiles marked for it, each at an "
+                       "estimate of today's odometer."));
+    const QCommandLineOption notifyOption(QStringLiteral("notify"),
+        QStringLiteral("Also show a desktop notification when something is due."));
+    parser.addOptions({automobile, padDays, padDistance, asOf, metric, startup, notifyOption});
+    if (const auto done = parseCliArguments(parser, arguments, 1,
+            QStringLiteral("Lists the upkeep tasks that are due, as the Task Check does, without "
+                           "asking or writing anything.  Exit status: 0 nothing is due, 3 "
+                           "something is due, 1 failed, 2 usage error.")))
+        return *done;
+
+    DueOptions options;
+    options.file = parser.positionalArguments().constFirst();
+    options.metric = parser.isSet(metric);
+    options.startup = parser.isSet(startup);
+    options.notify = parser.isSet(notifyOption);
+    options.padDays = parser.value(padDays);
+    options.padDistance = parser.value(padDistance);
+    options.asOf = SystemClock().today();
+    if (parser.isSet(asOf)) {
+        const std::optional<QDate> date = cliDateOption(parser, QStringLiteral("as-of"));
+        if (!date)
+            return CliUsage;
+        options.asOf = *date;
+    }
+    if (parser.isSet(automobile)) {
+        bool ok = false;
+        options.autKey = parser.value(automobile).toInt(&ok);
+        if (!ok || options.autKey <= 0) {
+            cliErr() << "drivetally-cli: --automobile takes an automobile's key, a whole number "
+                        "above 0.\n";
+            return CliUsage;
+        }
+    }
+    if (options.startup
+        && (parser.isSet(automobile) || parser.isSet(padDays) || parser.isSet(padDistance))) {
+        cliErr() << "drivetally-cli: --startup checks the automobiles marked for it with no "
+                    "look-ahead; --automobile, --pad-days and --pad-distance do not go with it.\n";
+        return CliUsage;
+    }
+    return options.startup ? runStartup(options) : runOnDemand(options);
+}

@@ -1,0 +1,207 @@
+#include "shopping/CalculatorScreen.h"
+
+#include "common/AppContext.h"
+#include "common/NumberParse.h"
+#include "common/Prompts.h"
+#include "shopping/ScheduleTables.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "ui/BusyCursor.h"
+#include "ui/ScreenFront.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CalculatorScreen::CalculatorScreen(
+    Workspace& workspace, const QString& name, const QString& heading)
+    : ChildScreen(workspace, name, nullptr)
+    , m_heading(heading)
+{
+    setWindowTitle(heading);
+    applyScreenFace(this);
+    addHelpTopicMenu(210);
+}
+
+namespace {
+
+// A field that shows a result: reached by Tab like any other, it leaves its text unselected.
+class ResultEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+    }
+};
+
+void shapeNumberField(QLineEdit* field, const char* name)
+{
+    field->setObjectName(QLatin1String(name));
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    field->setFixedWidth(field->fontMetrics().averageCharWidth() * 14);
+}
+
+} // namespace
+
+QLineEdit* CalculatorScreen::entryField(const char* name)
+{
+    auto* field = new QLineEdit(this);
+    shapeNumberField(field, name);
+    return field;
+}
+
+QLineEdit* CalculatorScreen::resultField(const char* name)
+{
+    auto* field = new ResultEdit(this);
+    shapeNumberField(field, name);
+    field->setReadOnly(true);
+    // Marked as done, so that the screen's select-on-focus passes it over.
+    field->setProperty("selectAllInstalled", true);
+    QPalette face = field->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Window).lighter(108));
+    field->setPalette(face);
+    return field;
+}
+
+QPushButton* CalculatorScreen::button(const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QGroupBox* CalculatorScreen::frame(
+    const QString& title, std::initializer_list<Row> rows, QPushButton* button)
+{
+    auto* box = new QGroupBox(title, this);
+    auto* grid = new QGridLayout(box);
+    int line = 0;
+    for (const Row& row : rows) {
+        auto* caption = new QLabel(row.caption, box);
+        caption->setBuddy(row.field);
+        grid->addWidget(caption, line, 0);
+        grid->addWidget(row.field, line, 1);
+        if (row.beside)
+            grid->addWidget(row.beside, line, 2);
+        ++line;
+    }
+    grid->addWidget(button, line, 0, 1, 3, Qt::AlignLeft);
+    grid->setColumnStretch(3, 1);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    return box;
+}
+
+void CalculatorScreen::arrange(QGroupBox* left, QGroupBox* right)
+{
+    // Made last, so that they come last in the order of Tab and Enter.
+    m_print = button("btnPrint", tr("Print Pre&view"));
+    m_exit = button("btnExit", tr("E&xit"));
+    connect(m_print, &QPushButton::clicked, this, &CalculatorScreen::printPreview);
+    connect(m_exit, &QPushButton::clicked, this, &CalculatorScreen::exitScreen);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(left, 0, Qt::AlignTop);
+    frames->addWidget(right, 0, Qt::AlignTop);
+    frames->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_print);
+    buttons->addWidget(m_exit);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(m_heading, this));
+    layout->addSpacing(6);
+    layout->addLayout(frames);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    finishFields();
+    // The screen sees Enter before its fields and buttons.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+FieldNumber CalculatorScreen::numberIn(const QLineEdit* field)
+{
+    return parseNumber(field->text());
+}
+
+void CalculatorScreen::write(QLineEdit* field, double value)
+{
+    field->setText(calculatorResultText(value));
+}
+
+void CalculatorScreen::clearOnChange(
+    std::initializer_list<QLineEdit*> inputs, std::initializer_list<QLineEdit*> results)
+{
+    const QList<QLineEdit*> stale(results);
+    for (QLineEdit* input : inputs) {
+        connect(input, &QLineEdit::textChanged, this, [stale] {
+            for (QLineEdit* result : stale)
+                result->clear();
+        });
+    }
+}
+
+void CalculatorScreen::printPreview()
+{
+    BusyCursor busy;
+    SchedulePrintFields fields = printFields();
+    fields.databaseOpen = ctx().databaseOpen();
+    const SchedulePrint print = checkSchedulePrint(fields);
+    if (refuse(print.refusal))
+        return;
+    try {
+        const Database db = Database::open(ctx().CurrentDbPath);
+        writeSchedule(db, print.schedule);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    const PrintRequest request = fields.lease ? leasePrintRequest(ctx().CurrentDbPath)
+                                              : loanPrintRequest(ctx().CurrentDbPath);
+    emit printRequested(request);
+    requestPrint(workspace(), request);
+}
+
+bool CalculatorScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return ChildScreen::eventFilter(watched, event);
+}
+
+void CalculatorScreen::exitScreen()
+{
+    BusyCursor busy;
+    closeScreen();
+}
+
+void openCalculator(
+    Workspace& workspace, const QString& name, CalculatorScreen* (*make)(Workspace&))
+{
+    BusyCursor busy;
+    if (bringOpenScreenToFront(workspace, name))
+        return;
+    workspace.openScreen(make(workspace), Workspace::Size::Maximized);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "shopping/Calculators.h"
+#include "tasks/PrintHandOff.h"
+#include "ui/ChildScreen.h"
+
+#include <initializer_list>
+
+class Workspace;
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// What the loan and the lease calculators share: number fields in two frames, Enter moving on
+// as Tab does, the computed fields that show results without selecting them, Print Preview
+// and Exit.
+class CalculatorScreen : public ChildScreen {
+    Q_OBJECT
+public:
+    CalculatorScreen(Workspace& workspace, const QString& name, const QString& heading);
+    bool belongsToDatabase() const override { return false; }
+
+signals:
+    // A schedule was written and handed to the report engine.
+    void printRequested(const PrintRequest& request);
+
+protected:
+    // A field the user types a number into; it selects its text on focus.
+    QLineEdit* entryField(const char* name);
+    // A field the program writes its result into: read only, and its text is not selected.
+    QLineEdit* resultField(const char* name);
+
+    // A frame of captioned rows: each a caption and one field, or two fields side by side.
+    struct Row {
+        QString caption;
+        QLineEdit* field;
+        QLineEdit* beside = nullptr;
+    };
+    QGroupBox* frame(const QString& title, std::initializer_list<Row> rows, QPushButton* button);
+    QPushButton* button(const char* name, const QString& text);
+    // The two frames side by side under the heading, Print Preview and Exit below; call last.
+    void arrange(QGroupBox* left, QGroupBox* right);
+
+    static FieldNumber numberIn(const QLineEdit* field);
+    static void write(QLineEdit* field, double value);
+    // Results computed from `inputs` no longer hold once one of them changes: they are cleared.
+    void clearOnChange(
+        std::initializer_list<QLineEdit*> inputs, std::initializer_list<QLineEdit*> results);
+
+    // The fields Print Preview checks and prints from, as they show.
+    virtual SchedulePrintFields printFields() const = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Print Preview: the checks, the schedule written, then the request for the print.
+    void printPreview();
+    void exitScreen();
+
+    QString m_heading;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_exit = nullptr;
+};
+
+// Opens the calculator that `make` makes under the name `name`, or brings the open one to the
+// front.
+void openCalculator(
+    Workspace& workspace, const QString& name, CalculatorScreen* (*make)(Workspace&));
+
+template <typename Screen> void showCalculator(Workspace& workspace, const QString& name)
+{
+    openCalculator(
+        workspace, name, [](Workspace& w) -> CalculatorScreen* { return new Screen(w); });
+}

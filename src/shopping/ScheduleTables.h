@@ -1,0 +1,14 @@
+#pragma once
+
+#include "shopping/Calculators.h"
+#include "tasks/PrintHandOff.h"
+
+class Database;
+
+// Replaces the schedule in the work tables: RptLn1 gets the header row, RptLn2 the opening
+// row and one row per month, in one transaction. A lease is told by its sales tax.
+void writeSchedule(const Database& db, const ScheduleInput& input);
+
+// The print of the schedule just written.
+PrintRequest loanPrintRequest(const QString& databasePath);
+PrintRequest leasePrintRequest(const QString& databasePath);

@@ -1,0 +1,8 @@
+#pragma once
+
+class QListWidget;
+class QWidget;
+
+// The list of due tasks both checks show: one line an entry, on grey, the tasks indented
+// under their automobile.
+QListWidget* makeDueList(QWidget* parent);

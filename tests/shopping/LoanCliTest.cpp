@@ -1,0 +1,86 @@
+#include "CliRunner.h"
+
+#include "shopping/Calculators.h"
+
+#include <QTest>
+
+// drivetally-cli loan and lease: the screens' figures and refusals for scripts.
+class LoanCliTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loanPaymentAndSchedule()
+    {
+        const QStringList loan {"loan", "--amount", "10000", "--rate", "7.75", "--months", "36"};
+        const CliRun plain = runCli(loan);
+        QCOMPARE(plain.exitCode, 0);
+        QCOMPARE(plain.out, QStringLiteral("Monthly payment: 312.21\n"));
+
+        const CliRun scheduled = runCli(loan + QStringList({"--schedule"}));
+        QCOMPARE(scheduled.exitCode, 0);
+        const QStringList lines = scheduled.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + 37);
+        const auto fields = [&](int i) { return lines[i].simplified(); };
+        QCOMPARE(fields(1), QStringLiteral("0 0.00 0.00 10000.00"));
+        QCOMPARE(fields(2), QStringLiteral("1 64.58 247.63 9752.37"));
+        QCOMPARE(fields(37), QStringLiteral("36 2.00 310.21 0.05"));
+    }
+
+    void leasePaymentAndSchedule()
+    {
+        const CliRun run = runCli({"lease", "--amount", "12000", "--rate", "6", "--months", "36",
+            "--tax", "5", "--residual", "9000", "--schedule"});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QStringLiteral("Sales tax per payment: 18.25"));
+        QCOMPARE(lines.value(1), QStringLiteral("Monthly payment: 383.31"));
+        QCOMPARE(lines.size(), 2 + 37);
+        QCOMPARE(lines[2].simplified(), QStringLiteral("0 0.00 0.00 21000.00"));
+        QCOMPARE(lines[3].simplified(), QStringLiteral("1 60.00 305.06 20694.94"));
+        QCOMPARE(
+            lines.last().simplified().section(QLatin1Char(' '), -1), QStringLiteral("9000.13"));
+    }
+
+    void refusalsAndUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QStringList loan {"loan", "--amount", "10000", "--months", "36"};
+        const QStringList lease {"lease", "--amount", "12000", "--rate", "6", "--months", "36"};
+        QTest::newRow("rate 0.1") << loan + QStringList({"--rate", "0.1"}) << 1
+                                  << CalculatorText::rateTyping();
+        QTest::newRow("rate 0") << loan + QStringList({"--rate", "0"}) << 1
+                                << CalculatorText::rateTyping();
+        QTest::newRow("a comma is not a decimal point") << loan
+                + QStringList({"--rate", "7,75"}) << 1 << "Interest Rate is not a numeric field";
+        QTest::newRow("0 months") << QStringList({"loan", "--amount", "1", "--rate", "5",
+            "--months", "0"}) << 1 << CalculatorText::monthsRange();
+        QTest::newRow("amount first")
+            << QStringList({"loan", "--amount", "lots", "--rate", "x", "--months", "x"}) << 1
+            << "Loan Amount is not a numeric field";
+        QTest::newRow("lease tax") << lease + QStringList({"--tax", "x", "--residual", "1"}) << 1
+                                   << "Sales Tax is not a numeric field";
+        QTest::newRow("lease residual") << lease + QStringList({"--tax", "5", "--residual", "x"})
+                                        << 1 << "Residual Value is not a numeric field";
+        QTest::newRow("a value missing") << loan << 2 << "--rate is required";
+        QTest::newRow("lease residual missing")
+            << lease + QStringList({"--tax", "5"}) << 2 << "--residual is required";
+        QTest::newRow("a stray argument")
+            << loan + QStringList({"--rate", "5", "extra"}) << 2 << "wrong number of arguments";
+    }
+
+    void refusalsAndUsageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const CliRun run = runCli(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(LoanCliTest)
+#include "LoanCliTest.moc"

@@ -4,6 +4,7 @@
 int runCreateCommand(const QStringList& arguments);
 int runInfoCommand(const QStringList& arguments);
 int runSampleCommand(const QStringList& arguments);
+int runReportCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -16,6 +17,10 @@ const std::vector<CliCommand>& cliCommands()
         {"sample", "FILE",
             "a database with a small sample household (two automobiles, three years)",
             runSampleCommand},
+        {"report",
+            "FILE REPORT --pdf OUT.pdf [--automobile KEY] [--from DATE] [--to DATE] "
+            "[--types AMORS] [--metric] | FILE --layout NAME.rpt [--formula TEXT] --pdf OUT.pdf",
+            "one of the six reports, or any layout, as a PDF file", runReportCommand},
     };
     return commands;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,8 @@ QFont makeFont(double points, bool bold = false, bool italic = false)
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
+    // No ligatures: a reader searching a saved PDF for "fill-up" must find it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -160,14 +163,69 @@ private:
         }
     }
 
+    // The layout's shares of the page, but never narrower than a column's caption, nor than
+    // its values where a little more room saves them from being cut (dates, numbers, short
+    // names): what is missing is taken from the columns that have room to spare.
     std::vector<double> columnWidths(const ReportSection& section) const
     {
+        const size_t n = section.columns.size();
+        std::vector<double> widest(n, 0.0);
+        const auto measure = [&](const ReportRow& row) {
+            const Face& face = row.kind == ReportRow::Kind::Detail ? m_normal : m_bold;
+            for (size_t i = 0; i < n && i < size_t(row.cells.size()); ++i) {
+                if (!section.columns[i].wrap)
+                    widest[i] = std::max(
+                        widest[i], face.metrics.horizontalAdvance(row.cells[qsizetype(i)]));
+            }
+        };
+        for (const ReportGroup& group : section.groups) {
+            for (const ReportRow& row : group.rows)
+                measure(row);
+        }
+        if (section.grandTotal)
+            measure(*section.grandTotal);
+
         double total = 0;
         for (const ReportColumn& c : section.columns)
             total += c.width;
+        std::vector<double> shares;
+        std::vector<double> captions;
+        std::vector<double> values;
+        for (size_t i = 0; i < n; ++i) {
+            const ReportColumn& c = section.columns[i];
+            shares.push_back(m_width * c.width / total);
+            captions.push_back(
+                std::ceil(m_bold.metrics.horizontalAdvance(c.caption)) + 2 * pt(kCellPadding));
+            values.push_back(std::max(captions[i],
+                std::ceil(std::min(widest[i], shares[i] * 1.5)) + 2 * pt(kCellPadding)));
+        }
+        // Whole values and captions if the page allows, else whole captions, else the shares.
+        if (const auto widths = fitted(shares, values))
+            return *widths;
+        if (const auto widths = fitted(shares, captions))
+            return *widths;
+        return shares;
+    }
+
+    // The shares, each widened to its least, the difference taken from the columns wider than
+    // theirs; none when there is not enough room for that.
+    static std::optional<std::vector<double>> fitted(
+        const std::vector<double>& shares, const std::vector<double>& least)
+    {
+        double missing = 0;
+        double spare = 0;
+        for (size_t i = 0; i < shares.size(); ++i) {
+            missing += std::max(0.0, least[i] - shares[i]);
+            spare += std::max(0.0, shares[i] - least[i]);
+        }
+        if (missing > spare)
+            return std::nullopt;
         std::vector<double> widths;
-        for (const ReportColumn& c : section.columns)
-            widths.push_back(m_width * c.width / total);
+        for (size_t i = 0; i < shares.size(); ++i) {
+            widths.push_back(shares[i] <= least[i]
+                    ? least[i]
+                    : shares[i] - (shares[i] - least[i]) * (spare > 0 ? missing / spare : 0));
+        }
         return widths;
     }
 

@@ -137,8 +137,10 @@ Report::Report(Workspace& workspace, QWidget* parent)
     m_exit = new QPushButton(tr("Exit"), this);
     m_exit->setObjectName(QStringLiteral("btnExit"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_exit);
+    for (QPushButton* button : {m_print, m_exit}) {
+        button->setMinimumWidth(m_print->sizeHint().width() + 16);
+        buttons->addWidget(button);
+    }
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);

@@ -110,6 +110,7 @@ public:
     void paint(QPainter& painter, int index) const
     {
         painter.save();
+        m_fontSet = nullptr;
         paintHeader(painter, index);
         for (const PlacedBand& placed : m_pages[size_t(index)])
             paintBand(painter, placed.band, placed.y);
@@ -330,7 +331,7 @@ private:
     {
         if (value.isEmpty() || width <= 0)
             return;
-        painter.setFont(face.font);
+        useFace(painter, face);
         double advance = face.metrics.horizontalAdvance(value);
         QString shown = value;
         if (advance > width) {
@@ -343,6 +344,15 @@ private:
         else if (align == ReportAlign::Center)
             x = left + (width - advance) / 2;
         painter.drawText(QPointF(x, top + face.metrics.ascent()), shown);
+    }
+
+    // Setting a font costs more than drawing a short text with it: set it when it changes.
+    void useFace(QPainter& painter, const Face& face) const
+    {
+        if (m_fontSet != &face) {
+            painter.setFont(face.font);
+            m_fontSet = &face;
+        }
     }
 
     void rule(QPainter& painter, double y, double left, double right, double points) const
@@ -466,7 +476,7 @@ private:
                 const QString& value = row.cells[qsizetype(i)];
                 const ReportColumn& column = section.columns[i];
                 if (column.wrap && detail && face.metrics.horizontalAdvance(value) > inner) {
-                    painter.setFont(face.font);
+                    useFace(painter, face);
                     const Qt::Alignment align = column.align == ReportAlign::Right ? Qt::AlignRight
                         : column.align == ReportAlign::Center ? Qt::AlignHCenter
                                                               : Qt::AlignLeft;
@@ -498,6 +508,7 @@ private:
     double m_y = 0;
     std::map<const ReportSection*, std::vector<double>> m_widths;
     std::vector<Page> m_pages;
+    mutable const Face* m_fontSet = nullptr;
 };
 
 } // namespace

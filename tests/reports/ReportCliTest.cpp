@@ -1,32 +1,13 @@
+#include "CliRun.h"
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "TestEnv.h"
 
 #include "reports/ReportChoice.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace reportfixture;
-
-namespace {
-
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
 
 // drivetally-cli report as a script uses it: the six reports chosen as on the screen, any
 // layout with a formula, the screen's refusals, and a hostile formula that changes nothing.
@@ -59,7 +40,7 @@ private slots:
     void aReportOfTheScreenAsAPdfFile()
     {
         Household h;
-        const Run run = cli({QStringLiteral("report"), h.path, QStringLiteral("gasoline"),
+        const CliRun run = cli({QStringLiteral("report"), h.path, QStringLiteral("gasoline"),
             QStringLiteral("--automobile"), QStringLiteral("1"), QStringLiteral("--from"),
             QStringLiteral("2026-10-20"), QStringLiteral("--metric"), QStringLiteral("--pdf"),
             h.pdf(QStringLiteral("gas")), QStringLiteral("--as-of"), QStringLiteral("2026-12-15")});
@@ -81,7 +62,7 @@ private slots:
     void theMaintenanceReportFillsItsWorkTableAsTheScreenDoes()
     {
         Household h;
-        const Run run = cli({QStringLiteral("report"), h.path, QStringLiteral("maintenance"),
+        const CliRun run = cli({QStringLiteral("report"), h.path, QStringLiteral("maintenance"),
             QStringLiteral("--types"), QStringLiteral("as"), QStringLiteral("--pdf"),
             h.pdf(QStringLiteral("mnt"))});
         QCOMPARE(run.exitCode, 0);
@@ -114,7 +95,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         Household h;
-        const Run run = cli(QStringList {QStringLiteral("report"), h.path} + arguments
+        const CliRun run = cli(QStringList {QStringLiteral("report"), h.path} + arguments
             + QStringList {QStringLiteral("--pdf"), h.pdf(QStringLiteral("refused"))});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err.trimmed().split(QLatin1Char('\n')).constLast(),
@@ -126,7 +107,7 @@ private slots:
     {
         Household h;
         writeDueRows(Database::open(h.path));
-        const Run run = cli({QStringLiteral("report"), h.path, QStringLiteral("--layout"),
+        const CliRun run = cli({QStringLiteral("report"), h.path, QStringLiteral("--layout"),
             QStringLiteral("rptchk.rpt"), QStringLiteral("--formula"),
             QStringLiteral("{RptChk.RptChkAut} = 2"), QStringLiteral("--pdf"),
             h.pdf(QStringLiteral("due"))});
@@ -161,7 +142,7 @@ private slots:
         QFETCH(QString, message);
         Household h;
         const QByteArray before = fileBytes(h.path);
-        const Run run = cli({QStringLiteral("report"), h.path, QStringLiteral("--layout"),
+        const CliRun run = cli({QStringLiteral("report"), h.path, QStringLiteral("--layout"),
             QStringLiteral("rptgas.rpt"), QStringLiteral("--formula"), formula,
             QStringLiteral("--pdf"), h.pdf(QStringLiteral("hostile"))});
         QCOMPARE(run.exitCode, 1);
@@ -191,7 +172,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         Household h;
-        const Run run = cli(QStringList {QStringLiteral("report"), h.path} + arguments);
+        const CliRun run = cli(QStringList {QStringLiteral("report"), h.path} + arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(!run.err.isEmpty());
     }

@@ -282,6 +282,13 @@ private:
 
     void paginateRecords(const ReportSection& section)
     {
+        double& longest = m_longestCaption[&section];
+        for (const ReportRecord& record : section.records) {
+            for (const ReportBlock& block : record.blocks) {
+                for (const ReportField& field : block.fields)
+                    longest = std::max(longest, m_normal.metrics.horizontalAdvance(field.caption));
+            }
+        }
         bool first = true;
         for (const ReportRecord& record : section.records) {
             if (!first && section.newPagePerRecord && !pageEmpty())
@@ -417,12 +424,16 @@ private:
     {
         const ReportBlock& block = *band.block;
         const double width = m_width / block.columns;
+        // The captions take what the longest of the section needs, within reason, so that
+        // the values of every block stand in line.
+        const double longest = m_longestCaption.at(band.section);
+        const double captionWidth
+            = std::clamp(longest + 3 * pt(kCellPadding), width * 0.3, width * 0.55);
         for (int c = 0; c < block.columns; ++c) {
             const size_t f = size_t(band.firstField + c);
             if (f >= block.fields.size())
                 return;
             const double left = c * width + pt(kCellPadding);
-            const double captionWidth = width * 0.42;
             painter.setPen(QColor(0x40, 0x40, 0x40));
             text(painter, m_normal, block.fields[f].caption, left, captionWidth - pt(kCellPadding),
                 y, ReportAlign::Left);
@@ -507,6 +518,7 @@ private:
     double m_bottom = 0;
     double m_y = 0;
     std::map<const ReportSection*, std::vector<double>> m_widths;
+    std::map<const ReportSection*, double> m_longestCaption;
     std::vector<Page> m_pages;
     mutable const Face* m_fontSet = nullptr;
 };

@@ -166,6 +166,8 @@ Report::Report(Workspace& workspace, QWidget* parent)
     setTabOrder(previous, m_print);
     setTabOrder(m_print, m_exit);
 
+    connect(&ctx().changes, &ChangeNotifier::automobileSaved, this, &Report::load);
+    connect(&ctx().changes, &ChangeNotifier::automobileDeleted, this, &Report::load);
     connect(m_print, &QPushButton::clicked, this, &Report::printPreview);
     connect(m_exit, &QPushButton::clicked, this, &Report::exitScreen);
     addHelpTopicMenu(100);
@@ -174,6 +176,8 @@ Report::Report(Workspace& workspace, QWidget* parent)
 
 bool Report::load()
 {
+    // Read again after an automobile was saved or deleted, the choice kept where it can be.
+    const QVariant chosen = m_automobile->currentData();
     m_automobile->clear();
     try {
         const Database db = Database::open(ctx().CurrentDbPath);
@@ -183,7 +187,7 @@ bool Report::load()
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
         return false;
     }
-    m_automobile->setCurrentIndex(-1);
+    m_automobile->setCurrentIndex(chosen.isValid() ? m_automobile->findData(chosen) : -1);
     return true;
 }
 

@@ -32,7 +32,8 @@ class Report final : public ChildScreen {
 public:
     explicit Report(Workspace& workspace, QWidget* parent = nullptr);
 
-    // Fills the automobile list; false (the message shown) when the database failed.
+    // Fills the automobile list (again after an automobile was saved or deleted); false (the
+    // message shown) when the database failed.
     bool load();
     void printPreview();
     void exitScreen();

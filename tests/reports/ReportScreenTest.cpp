@@ -109,6 +109,27 @@ private slots:
         QVERIFY(!s.ws.findScreen(QStringLiteral("Report")));
     }
 
+    // A saved or deleted automobile reaches the list; the choice stays where it can.
+    void theListFollowsTheAutomobiles()
+    {
+        Screen s;
+        s.choose(QStringLiteral("Family Van"));
+        {
+            const Database db = Database::open(s.env.ctx->CurrentDbPath);
+            db.exec(QStringLiteral("UPDATE Aut SET AutProc = -1 WHERE AutKey = 3"));
+        }
+        emit s.env.ctx->changes.automobileSaved();
+        QCOMPARE(s.automobile()->count(), 4);
+        QCOMPARE(s.automobile()->itemText(3), QStringLiteral("Old Pickup"));
+        QCOMPARE(s.automobile()->currentText(), QStringLiteral("Family Van"));
+        {
+            const Database db = Database::open(s.env.ctx->CurrentDbPath);
+            db.exec(QStringLiteral("UPDATE Aut SET AutProc = 0 WHERE AutKey = 1"));
+        }
+        emit s.env.ctx->changes.automobileDeleted(1);
+        QCOMPARE(s.automobile()->currentIndex(), -1);
+    }
+
     void withNoActiveAutomobileTheListIsEmpty()
     {
         Screen s(false);

@@ -2,7 +2,7 @@
 // medians; the table at the end gives every median and its ratio to the floor.
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -67,7 +67,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Report pages are drawn with Qt's fonts, which need a GUI application; offscreen, it
+    // needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     bench::registerAll();
     benchmark::Initialize(&argc, argv);

@@ -46,3 +46,4 @@ void maintenanceScenes(ScreenshotSession& session);
 void databaseMaintenanceScenes(ScreenshotSession& session);
 void taskCheckScenes(ScreenshotSession& session);
 void shoppingScenes(ScreenshotSession& session);
+void reportScenes(ScreenshotSession& session);

@@ -25,5 +25,6 @@ int main(int argc, char* argv[])
     databaseMaintenanceScenes(session);
     taskCheckScenes(session);
     shoppingScenes(session);
+    reportScenes(session);
     return 0;
 }

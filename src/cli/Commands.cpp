@@ -9,6 +9,7 @@ int runConvertCommand(const QStringList& arguments);
 int runDueCommand(const QStringList& arguments);
 int runLoanCommand(const QStringList& arguments);
 int runLeaseCommand(const QStringList& arguments);
+int runReportCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -35,6 +36,10 @@ const std::vector<CliCommand>& cliCommands()
         {"lease", "--amount A --rate R --months N --tax T --residual V [--schedule]",
             "the monthly payment of a lease with its sales tax, and its payment schedule",
             runLeaseCommand},
+        {"report",
+            "FILE REPORT --pdf OUT.pdf [--automobile KEY] [--from DATE] [--to DATE] "
+            "[--types AMORS] [--metric] | FILE --layout NAME.rpt [--formula TEXT] --pdf OUT.pdf",
+            "one of the six reports, or any layout, as a PDF file", runReportCommand},
     };
     return commands;
 }

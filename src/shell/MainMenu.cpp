@@ -3,6 +3,7 @@
 #include "common/AppContext.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
+#include "reports/ReportPreview.h"
 #include "session/DatabaseSession.h"
 #include "shell/About.h"
 #include "shell/Conv1x.h"
@@ -202,6 +203,11 @@ void MainMenu::showOptions()
         return;
     }
     openScreen(new Options(*this), Size::Maximized);
+}
+
+void MainMenu::previewReport(const ReportRequest& request)
+{
+    ::previewReport(*this, request);
 }
 
 void MainMenu::showAbout()

@@ -37,6 +37,7 @@ public:
     ChildScreen* findScreen(const QString& objectName) const override;
     void showHelp(int command, int context, const QString& section = {}) override;
     QWidget* dialogParent() override { return this; }
+    void previewReport(const ReportRequest& request) override;
     QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) override;
     void newDatabase() override;
     void openDatabase() override;

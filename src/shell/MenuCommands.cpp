@@ -1,6 +1,7 @@
 #include "shell/MenuCommands.h"
 
 #include "common/Prompts.h"
+#include "reports/Report.h"
 #include "session/DatabaseMaintenance.h"
 #include "shopping/Lease.h"
 #include "shopping/Loan.h"
@@ -112,7 +113,8 @@ const std::vector<Menu>& menus()
             }},
         {"&Reporting", nullptr, "mnuReporting",
             {
-                {nullptr, "mnuRptReports", "&Reports", nullptr, {}, A::NotYet},
+                {nullptr, "mnuRptReports", "&Reports", nullptr, {}, A::Always,
+                    [](Workspace& w) { ShowReport(w); }},
                 {nullptr, "mnuRptGraphs", "&Graphs", nullptr, {}, A::NotYet},
             }},
         {"&Shopping", "mnuShopping", "mnuLogShopping",

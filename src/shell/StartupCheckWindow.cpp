@@ -1,6 +1,7 @@
 #include "shell/StartupCheckWindow.h"
 
 #include "common/Prompts.h"
+#include "reports/ReportPreview.h"
 #include "tasks/Chk.h"
 #include "ui/ChildScreen.h"
 
@@ -45,6 +46,11 @@ ChildScreen* StartupCheckWindow::findScreen(const QString& objectName) const
 {
     auto* screen = qobject_cast<ChildScreen*>(centralWidget());
     return screen && screen->objectName() == objectName ? screen : nullptr;
+}
+
+void StartupCheckWindow::previewReport(const ReportRequest& request)
+{
+    ::previewReport(*this, request);
 }
 
 void StartupCheckWindow::closeEvent(QCloseEvent* event)

@@ -26,6 +26,7 @@ public:
     // The check has no help menu, and this mode opens no help.
     void showHelp(int, int, const QString&) override { }
     QWidget* dialogParent() override { return this; }
+    void previewReport(const ReportRequest& request) override;
     // The check's own menu (File > Exit) is all this mode offers: no menu bars of the main
     // window, no database commands.
     QList<QMenu*> makeMenuBar(MenuBarKind, QWidget*) override { return {}; }

@@ -173,10 +173,10 @@ void CalculatorScreen::printPreview()
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
         return;
     }
-    const PrintRequest request = fields.lease ? leasePrintRequest(ctx().CurrentDbPath)
-                                              : loanPrintRequest(ctx().CurrentDbPath);
+    const ReportRequest request = fields.lease ? leasePrintRequest(ctx().CurrentDbPath)
+                                               : loanPrintRequest(ctx().CurrentDbPath);
     emit printRequested(request);
-    requestPrint(workspace(), request);
+    workspace().previewReport(request);
 }
 
 bool CalculatorScreen::eventFilter(QObject* watched, QEvent* event)

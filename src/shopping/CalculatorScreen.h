@@ -1,7 +1,7 @@
 #pragma once
 
+#include "reports/ReportBuilder.h"
 #include "shopping/Calculators.h"
-#include "tasks/PrintHandOff.h"
 #include "ui/ChildScreen.h"
 
 #include <initializer_list>
@@ -23,7 +23,7 @@ public:
 
 signals:
     // A schedule was written and handed to the report engine.
-    void printRequested(const PrintRequest& request);
+    void printRequested(const ReportRequest& request);
 
 protected:
     // A field the user types a number into; it selects its text on focus.

@@ -38,13 +38,13 @@ void writeSchedule(const Database& db, const ScheduleInput& input)
     transaction.commit();
 }
 
-PrintRequest loanPrintRequest(const QString& databasePath)
+ReportRequest loanPrintRequest(const QString& databasePath)
 {
     return {QStringLiteral(" - Loan Payment Schedule"), databasePath, QString(),
         QStringLiteral("rptln1.rpt")};
 }
 
-PrintRequest leasePrintRequest(const QString& databasePath)
+ReportRequest leasePrintRequest(const QString& databasePath)
 {
     return {QStringLiteral(" - Lease Payment Schedule"), databasePath, QString(),
         QStringLiteral("rptln2.rpt")};

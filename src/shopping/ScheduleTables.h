@@ -1,7 +1,7 @@
 #pragma once
 
+#include "reports/ReportBuilder.h"
 #include "shopping/Calculators.h"
-#include "tasks/PrintHandOff.h"
 
 class Database;
 
@@ -10,5 +10,5 @@ class Database;
 void writeSchedule(const Database& db, const ScheduleInput& input);
 
 // The print of the schedule just written.
-PrintRequest loanPrintRequest(const QString& databasePath);
-PrintRequest leasePrintRequest(const QString& databasePath);
+ReportRequest loanPrintRequest(const QString& databasePath);
+ReportRequest leasePrintRequest(const QString& databasePath);

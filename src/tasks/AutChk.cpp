@@ -188,9 +188,9 @@ void AutChk::printPreview()
         ctx().prompts.inform(DueCheckText::changedAutomobile(), Prompts::Icon::None);
         return;
     }
-    const PrintRequest request = taskCheckPrintRequest(ctx().CurrentDbPath, *m_processed);
+    const ReportRequest request = taskCheckPrintRequest(ctx().CurrentDbPath, *m_processed);
     emit printRequested(request);
-    requestPrint(workspace(), request);
+    workspace().previewReport(request);
 }
 
 void AutChk::exitScreen()

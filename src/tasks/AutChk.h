@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tasks/PrintHandOff.h"
+#include "reports/ReportBuilder.h"
 #include "ui/ChildScreen.h"
 
 class FormattedEdit;
@@ -26,7 +26,7 @@ public:
 
 signals:
     // A print was handed to the report engine.
-    void printRequested(const PrintRequest& request);
+    void printRequested(const ReportRequest& request);
 
 private:
     void process();

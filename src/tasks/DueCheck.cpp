@@ -455,9 +455,9 @@ std::optional<StartupCheckResult> StartupTaskCheck(
     }
 }
 
-PrintRequest taskCheckPrintRequest(const QString& databasePath, qint32 processedAutKey)
+ReportRequest taskCheckPrintRequest(const QString& databasePath, qint32 processedAutKey)
 {
-    PrintRequest request;
+    ReportRequest request;
     request.titleSuffix = QStringLiteral(" - Maintenance and Upkeep Due");
     request.dataFile = databasePath;
     request.layout = QStringLiteral("rptchk.rpt");

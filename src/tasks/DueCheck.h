@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Validation.h"
-#include "tasks/PrintHandOff.h"
+#include "reports/ReportBuilder.h"
 
 #include <QDate>
 #include <QList>
@@ -132,7 +132,7 @@ std::optional<StartupCheckResult> StartupTaskCheck(
 
 // The print of the latest run: every row of RptChk when all active automobiles were processed
 // (key 0), else that automobile's rows.
-PrintRequest taskCheckPrintRequest(const QString& databasePath, qint32 processedAutKey);
+ReportRequest taskCheckPrintRequest(const QString& databasePath, qint32 processedAutKey);
 
 // Texts of the check, shared with the tests.
 namespace DueCheckText {

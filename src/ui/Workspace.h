@@ -4,6 +4,7 @@
 #include <QString>
 
 class ChildScreen;
+struct ReportRequest;
 class QMenu;
 class QWidget;
 struct AppContext;
@@ -31,6 +32,9 @@ public:
     virtual void showHelp(int command, int context, const QString& section = {}) = 0;
     // The window that modal dialogs belong to.
     virtual QWidget* dialogParent() = 0;
+    // Renders a report and shows it in the print preview, from which the user prints or saves
+    // it; a report that cannot be made is one message.
+    virtual void previewReport(const ReportRequest& request) = 0;
 
     // The menus of a menu bar, made for `owner` (which owns them), their items connected to
     // their commands.

@@ -28,7 +28,7 @@ private slots:
                 QStringLiteral("9999/2.0"));
         }
         const QByteArray before = fileBytes(file);
-        const Run again = cli({QStringLiteral("create"), file});
+        const CliRun again = cli({QStringLiteral("create"), file});
         QCOMPARE(again.exitCode, 1);
         QVERIFY(again.err.contains(QStringLiteral("already exists")));
         QCOMPARE(fileBytes(file), before);
@@ -39,7 +39,7 @@ private slots:
         TestEnv env;
         const QString file = env.path(QStringLiteral("cars.mdb"));
         QCOMPARE(cli({QStringLiteral("create"), file}).exitCode, 0);
-        const Run info = cli({QStringLiteral("info"), file});
+        const CliRun info = cli({QStringLiteral("info"), file});
         QCOMPARE(info.exitCode, 0);
         QVERIFY(info.out.contains(QStringLiteral("Version: 2.0")));
         QVERIFY(info.out.contains(QStringLiteral("OptLastLog: 0")));
@@ -51,7 +51,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a database\n");
         f.close();
-        const Run refused = cli({QStringLiteral("info"), text});
+        const CliRun refused = cli({QStringLiteral("info"), text});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.err.contains(QStringLiteral("not a Drivetally database")));
         QCOMPARE(fileBytes(text), QByteArray("not a database\n"));
@@ -92,7 +92,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, arguments);
-        const Run run = cli(arguments);
+        const CliRun run = cli(arguments);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("Usage:")));
     }

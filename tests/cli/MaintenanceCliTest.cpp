@@ -17,7 +17,7 @@ private slots:
         TestEnv env;
         const QString file = env.path("cars.mdb");
         createDatabaseFile(file, env.clock.now().addDays(-90));
-        const Run done = cli({"compact", file});
+        const CliRun done = cli({"compact", file});
         QCOMPARE(done.exitCode, 0);
         QCOMPARE(done.out, QStringLiteral("DataBase Maintenance has completed successfully\n"));
         QCOMPARE(
@@ -26,7 +26,7 @@ private slots:
 
         QFile(env.path("DBMntTmp.mdb")).open(QIODevice::WriteOnly);
         const QByteArray before = fileBytes(file);
-        const Run refused = cli({"compact", file});
+        const CliRun refused = cli({"compact", file});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY(refused.out.isEmpty());
         QVERIFY(refused.err.startsWith("DataBase Maintenance did not complete successfully\n\nA "
@@ -48,7 +48,7 @@ private slots:
             for (const char* table : {"MntApp", "MntSaf", "MntMt1", "MntMt2", "MntRp1"})
                 old.insert(table, {{QString(table) + "Key", 1}});
         }
-        const Run done = cli({"convert", file});
+        const CliRun done = cli({"convert", file});
         QCOMPARE(done.exitCode, 0);
         QVERIFY2(done.out.startsWith("Converted " + file
                      + " to version 2.0; the old database is kept as " + env.path("cars.v10")
@@ -92,7 +92,7 @@ private slots:
             Version1xFile(file, 1.0);
         }
         const QByteArray before = fileBytes(file);
-        const Run refused = cli({"convert", file});
+        const CliRun refused = cli({"convert", file});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.startsWith(
                      "drivetally-cli: " + file + " was not converted and is as it was: " + says),

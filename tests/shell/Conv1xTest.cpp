@@ -2,10 +2,10 @@
 #include "TestWorkspace.h"
 
 #include "sample/Version1xHousehold.h"
+#include "session/DatabaseSession.h"
 #include "shell/Conv1x.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
-#include "session/DatabaseSession.h"
 #include "transactions/FuelChain.h"
 
 #include <QAction>

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QTest>
 #include <memory>
 
 namespace {

@@ -78,8 +78,7 @@ private slots:
             QStringList({"&New", "&Open", "&Close [off]", "-", "O&ptions", "-", "E&xit"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Shopping")),
             QStringList({"L&oan Calculator [off]", "L&ease Calculator [off]"}));
-        QCOMPARE(
-            itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance"}));
+        QCOMPARE(itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Help")),
             QStringList(
                 {"&Contents (F1)", "&Search for Help on ...", "-", "&About Drivetally v2.1 ..."}));

@@ -50,7 +50,7 @@ private:
             if (screen) {
                 QObject::connect(qobject_cast<CalculatorScreen*>(screen.data()),
                     &CalculatorScreen::printRequested, screen,
-                    [this](const PrintRequest& r) { requests.append(r); });
+                    [this](const ReportRequest& r) { requests.append(r); });
                 QApplication::setActiveWindow(&ws.area());
             }
         }
@@ -82,7 +82,7 @@ private:
         TestEnv env;
         TestWorkspace ws;
         QPointer<ChildScreen> screen;
-        QList<PrintRequest> requests;
+        QList<ReportRequest> requests;
     };
 
 private slots:
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(s.env.prompts.lastMessage(), CalculatorText::residualFirst());
         s.type("LeaseResidual", typed(9000, here));
         s.click("btnPrint");
-        QCOMPARE(s.requests, QList<PrintRequest>({leasePrintRequest(s.env.ctx->CurrentDbPath)}));
+        QCOMPARE(s.requests, QList<ReportRequest>({leasePrintRequest(s.env.ctx->CurrentDbPath)}));
         QCOMPARE(Database::open(s.env.ctx->CurrentDbPath)
                      .scalar(QStringLiteral("SELECT RptLn2Amt FROM RptLn2 WHERE RptLn2Key = 0"))
                      .toDouble(),

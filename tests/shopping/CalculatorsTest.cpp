@@ -335,9 +335,9 @@ private slots:
     void printRequests()
     {
         QCOMPARE(loanPrintRequest(QStringLiteral("/d/cars.mdb")),
-            (PrintRequest {" - Loan Payment Schedule", "/d/cars.mdb", "", "rptln1.rpt"}));
+            (ReportRequest {" - Loan Payment Schedule", "/d/cars.mdb", "", "rptln1.rpt"}));
         QCOMPARE(leasePrintRequest(QStringLiteral("/d/cars.mdb")),
-            (PrintRequest {" - Lease Payment Schedule", "/d/cars.mdb", "", "rptln2.rpt"}));
+            (ReportRequest {" - Lease Payment Schedule", "/d/cars.mdb", "", "rptln2.rpt"}));
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "CliRunner.h"
+#include "CliRun.h"
 
 #include "shopping/Calculators.h"
 
@@ -12,11 +12,11 @@ private slots:
     void loanPaymentAndSchedule()
     {
         const QStringList loan {"loan", "--amount", "10000", "--rate", "7.75", "--months", "36"};
-        const CliRun plain = runCli(loan);
+        const CliRun plain = cli(loan);
         QCOMPARE(plain.exitCode, 0);
         QCOMPARE(plain.out, QStringLiteral("Monthly payment: 312.21\n"));
 
-        const CliRun scheduled = runCli(loan + QStringList({"--schedule"}));
+        const CliRun scheduled = cli(loan + QStringList({"--schedule"}));
         QCOMPARE(scheduled.exitCode, 0);
         const QStringList lines = scheduled.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1 + 37);
@@ -28,7 +28,7 @@ private slots:
 
     void leasePaymentAndSchedule()
     {
-        const CliRun run = runCli({"lease", "--amount", "12000", "--rate", "6", "--months", "36",
+        const CliRun run = cli({"lease", "--amount", "12000", "--rate", "6", "--months", "36",
             "--tax", "5", "--residual", "9000", "--schedule"});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -75,7 +75,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, message);
-        const CliRun run = runCli(arguments);
+        const CliRun run = cli(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.out, QString());

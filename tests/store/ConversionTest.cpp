@@ -1,10 +1,10 @@
 #include "TestEnv.h"
 
 #include "sample/Version1xHousehold.h"
+#include "session/DatabaseSession.h"
 #include "store/Conversion.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
-#include "session/DatabaseSession.h"
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportBuilder.h"
 #include "ui/ChildScreen.h"
 #include "ui/Workspace.h"
 
@@ -21,6 +22,8 @@ public:
     ChildScreen* findScreen(const QString& objectName) const override;
     void showHelp(int command, int context, const QString& section) override;
     QWidget* dialogParent() override { return m_area.get(); }
+    // Reports asked for are recorded, not shown.
+    void previewReport(const ReportRequest& request) override { previews.append(request); }
     // The real menu bars, their items running on this workspace.
     QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) override;
     // The main window's commands are recorded, not run.
@@ -49,6 +52,7 @@ public:
     };
     QList<HelpRequest> helpRequests;
     QList<Call> calls;
+    QList<ReportRequest> previews;
 
 private:
     AppContext& m_ctx;

@@ -3,11 +3,11 @@
 #include "TestWorkspace.h"
 
 #include "common/Format.h"
-#include "ui/FormattedEdit.h"
+#include "shell/StartupCheckWindow.h"
 #include "tasks/AutChk.h"
 #include "tasks/Chk.h"
 #include "tasks/DueCheck.h"
-#include "shell/StartupCheckWindow.h"
+#include "ui/FormattedEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,7 +75,7 @@ private:
             screen = ws.find<AutChk>(QStringLiteral("AutChk"));
             if (screen) {
                 QObject::connect(screen, &AutChk::printRequested, screen,
-                    [this](const PrintRequest& r) { requests.append(r); });
+                    [this](const ReportRequest& r) { requests.append(r); });
             }
             return screen;
         }
@@ -100,7 +100,7 @@ private:
         qint32 sedan = 0;
         qint32 wagon = 0;
         QPointer<AutChk> screen;
-        QList<PrintRequest> requests;
+        QList<ReportRequest> requests;
     };
 
 private slots:

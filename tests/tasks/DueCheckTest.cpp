@@ -389,9 +389,9 @@ private slots:
 
     void printRequest()
     {
-        const PrintRequest all = taskCheckPrintRequest(QStringLiteral("/data/cars.mdb"), 0);
+        const ReportRequest all = taskCheckPrintRequest(QStringLiteral("/data/cars.mdb"), 0);
         QCOMPARE(all,
-            (PrintRequest {" - Maintenance and Upkeep Due", "/data/cars.mdb", "", "rptchk.rpt"}));
+            (ReportRequest {" - Maintenance and Upkeep Due", "/data/cars.mdb", "", "rptchk.rpt"}));
         QCOMPARE(taskCheckPrintRequest(QStringLiteral("/data/cars.mdb"), 42).formula,
             QStringLiteral("{RptChk.RptChkAut} = 42"));
     }

@@ -1,4 +1,4 @@
-#include "CliRunner.h"
+#include "CliRun.h"
 #include "DueFixture.h"
 #include "TestEnv.h"
 
@@ -98,7 +98,7 @@ private slots:
         options.replaceInStrings(QStringLiteral("WAGON"), QString::number(h.wagon));
         options.replaceInStrings(QStringLiteral("SEDAN"), QString::number(h.sedan));
         const QByteArray before = fileBytes(h.file);
-        const CliRun run = runCli(h.due(options));
+        const CliRun run = cli(h.due(options));
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.out, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -136,7 +136,7 @@ private slots:
         QFETCH(QString, message);
         Household h;
         const QByteArray before = fileBytes(h.file);
-        const CliRun run = runCli(h.due(options));
+        const CliRun run = cli(h.due(options));
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.out, QString());
@@ -163,12 +163,12 @@ private slots:
             QStringList arguments {QStringLiteral("due"), file};
             if (startup)
                 arguments << QStringLiteral("--startup");
-            const CliRun run = runCli(arguments);
+            const CliRun run = cli(arguments);
             QCOMPARE(run.exitCode, 1);
             QVERIFY(run.err.contains(QStringLiteral("drivetally-cli: ")));
         }
         QCOMPARE(fileBytes(text), QByteArray("not a database\n"));
-        QCOMPARE(runCli({QStringLiteral("due")}).exitCode, 2);
+        QCOMPARE(cli({QStringLiteral("due")}).exitCode, 2);
     }
 
     // Without a desktop to tell, the check still answers as it would.
@@ -178,7 +178,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
             QStringLiteral("unix:path=") + h.env.path(QStringLiteral("no-bus")));
-        const CliRun run = runCli(h.due({"--as-of", "2026-12-15", "--notify"}), environment);
+        const CliRun run = cli(h.due({"--as-of", "2026-12-15", "--notify"}), environment);
         QCOMPARE(run.exitCode, 3);
         QVERIFY(run.out.startsWith(QStringLiteral("Sedan\n")));
         QVERIFY2(run.err.contains(QStringLiteral("no desktop notification was shown")),

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace fixture;
 

@@ -1,0 +1,155 @@
+#include "reports/MaintenanceRows.h"
+
+#include "common/DateText.h"
+#include "store/Database.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int kShopNameLimit = 40;
+
+// The first `limit` characters as the database counts them: a character outside the basic
+// plane is one, and is never cut in half.
+QString leftCharacters(const QString& text, int limit)
+{
+    qsizetype units = 0;
+    for (int counted = 0; counted < limit && units < text.size(); ++counted)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units);
+}
+
+struct PendingRow {
+    qint32 logKey = 0;
+    qint32 autKey = 0;
+    QVariant date;
+    int month = 0;
+    QVariant odometer;
+    QVariant shop;
+    QVariant cost;
+    QString tasks;
+};
+
+} // namespace
+
+QString MaintenanceTypes::letters() const
+{
+    QString out;
+    if (appearance)
+        out += QLatin1Char('A');
+    if (maintenance)
+        out += QLatin1Char('M');
+    if (other)
+        out += QLatin1Char('O');
+    if (repair)
+        out += QLatin1Char('R');
+    if (safety)
+        out += QLatin1Char('S');
+    return out;
+}
+
+std::optional<MaintenanceTypes> MaintenanceTypes::fromLetters(const QString& letters)
+{
+    MaintenanceTypes types {false, false, false, false, false};
+    for (const QChar c : letters.toUpper()) {
+        switch (c.unicode()) {
+        case 'A':
+            types.appearance = true;
+            break;
+        case 'M':
+            types.maintenance = true;
+            break;
+        case 'O':
+            types.other = true;
+            break;
+        case 'R':
+            types.repair = true;
+            break;
+        case 'S':
+            types.safety = true;
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return types;
+}
+
+int RptMnt(const Database& db, qint32 autKey, const QDate& start, const QDate& end,
+    const MaintenanceTypes& types)
+{
+    const QString letters = types.letters();
+    QVariantList binds;
+    QStringList placeholders;
+    for (const QChar c : letters) {
+        binds.append(QString(c));
+        placeholders.append(QStringLiteral("?"));
+    }
+    // Two visits of one automobile on the same day at the same odometer reading are kept
+    // apart by their key, so that each visit is one row with all its tasks and its cost is
+    // counted once.
+    QString sql = QStringLiteral(
+        "SELECT Log.LogKey, Log.LogAut, Log.LogDate, Log.LogName, Log.LogOdo, Log.LogCost, "
+        "AutCat.CatDesc "
+        "FROM ((Aut INNER JOIN Log ON Aut.AutKey = Log.LogAut) "
+        "INNER JOIN LogCat ON Log.LogKey = LogCat.CatLog) "
+        "INNER JOIN AutCat ON LogCat.CatCat = AutCat.CatKey "
+        "WHERE AutCat.CatTyp IN (%1) AND Log.LogType = 'Mnt' AND ")
+                      .arg(placeholders.join(QStringLiteral(", ")));
+    if (autKey > 0) {
+        sql += QStringLiteral("Log.LogAut = ? ");
+        binds.append(autKey);
+    } else {
+        sql += QStringLiteral("Aut.AutProc = -1 ");
+    }
+    sql += QStringLiteral(
+        "AND julianday(Log.LogDate) >= julianday(?) AND julianday(Log.LogDate) <= julianday(?) "
+        "ORDER BY Aut.AutNam, Log.LogDate, Log.LogOdo, Log.LogKey, AutCat.CatDesc");
+    binds.append(toDbDate(start));
+    binds.append(toDbDate(end));
+
+    Transaction transaction(db);
+    db.exec(QStringLiteral("DELETE FROM RptMnt"));
+    std::vector<PendingRow> rows;
+    if (!letters.isEmpty()) {
+        QSqlQuery q = db.query(sql, binds);
+        while (q.next()) {
+            const qint32 logKey = q.value(0).toInt();
+            const QString description = q.value(6).toString();
+            if (!rows.empty() && rows.back().logKey == logKey) {
+                rows.back().tasks += QStringLiteral(", ") + description;
+                continue;
+            }
+            PendingRow row;
+            row.logKey = logKey;
+            row.autKey = q.value(1).toInt();
+            row.date = q.value(2);
+            row.month = fromDbDate(q.value(2).toString()).month();
+            const QString shop = leftCharacters(q.value(3).toString(), kShopNameLimit);
+            row.shop = shop.isEmpty() ? QVariant() : QVariant(shop);
+            row.odometer = q.value(4);
+            row.cost = q.value(5);
+            row.tasks = description;
+            rows.push_back(std::move(row));
+        }
+        q.finish();
+    }
+
+    QSqlQuery insert
+        = db.prepare(QStringLiteral("INSERT INTO RptMnt (RptMntKey, RptMntAut, RptMntDate, "
+                                    "RptMntMth, RptMntOdo, RptMntLoc, RptMntCost, RptMntTask) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    int key = 0;
+    for (const PendingRow& row : rows) {
+        Database::run(insert,
+            {++key, row.autKey, row.date, row.month > 0 ? QVariant(row.month) : QVariant(),
+                row.odometer, row.shop, row.cost, row.tasks},
+            QStringLiteral("Filling the maintenance report"));
+    }
+    insert.finish();
+    transaction.commit();
+    return key;
+}

@@ -1,0 +1,175 @@
+#include "reports/ReportPreview.h"
+
+#include "common/AppContext.h"
+#include "common/Clock.h"
+#include "common/Prompts.h"
+#include "reports/ReportBuilder.h"
+#include "reports/ReportRenderer.h"
+#include "ui/BusyCursor.h"
+#include "ui/Workspace.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// A progress window that shows itself only when the work takes more than a second, and
+// whose Cancel stops the work. Until it shows, the user's clicks wait, so that nothing can
+// start a second report under the first.
+class ProgressWindow {
+public:
+    ProgressWindow(QWidget* parent, const QString& label)
+        : m_dialog(label, QCoreApplication::translate("Report", "Cancel"), 0, 0, parent)
+    {
+        m_dialog.setWindowTitle(programTitle());
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(1000);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+    }
+
+    ReportProgress callback()
+    {
+        return [this](int done, int total) {
+            if (total > 0) {
+                if (m_dialog.maximum() != total)
+                    m_dialog.setMaximum(total);
+                m_dialog.setValue(done);
+            }
+            QCoreApplication::processEvents(
+                m_dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+QString suggestedPdfName(const QString& title)
+{
+    QString name = title;
+    const qsizetype dash = name.indexOf(QStringLiteral(" - "));
+    if (dash >= 0)
+        name = name.mid(dash + 3);
+    // Characters that no file system takes in a name.
+    for (const QChar bad : QStringLiteral("/\\:*?\"<>|"))
+        name.replace(bad, QLatin1Char(' '));
+    return name.trimmed() + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+struct ReportPreviewWindow::Parts {
+    Parts(ReportDocument doc, QWidget* parent, Prompts& userPrompts)
+        : document(std::move(doc))
+        , prompts(userPrompts)
+        , printer(QPrinter::HighResolution)
+        , dialog(&printer, parent)
+    { }
+    ReportDocument document;
+    Prompts& prompts;
+    QPrinter printer;
+    QPrintPreviewDialog dialog;
+};
+
+ReportPreviewWindow::ReportPreviewWindow(ReportDocument document, QWidget* parent, Prompts& prompts)
+    : m_parts(std::make_unique<Parts>(std::move(document), parent, prompts))
+{
+    Parts& p = *m_parts;
+    p.printer.setDocName(p.document.title);
+    prepareReportPages(p.document, p.printer);
+    p.dialog.setWindowTitle(p.document.title);
+    // The preview takes the whole screen, as a page wants all the room it can get.
+    if (const QScreen* screen = parent ? parent->screen() : nullptr)
+        p.dialog.resize(screen->availableGeometry().size());
+
+    QObject::connect(
+        &p.dialog, &QPrintPreviewDialog::paintRequested, &p.dialog, [this](QPrinter* printer) {
+            Parts& parts = *m_parts;
+            BusyCursor busy;
+            ProgressWindow progress(&parts.dialog, QObject::tr("Drawing the report's pages..."));
+            const int pages = renderReport(parts.document, *printer, progress.callback(),
+                printer->fromPage(), printer->toPage());
+            // Cancelled: a half-drawn preview is of no use.
+            if (pages == 0)
+                QTimer::singleShot(0, &parts.dialog, &QDialog::reject);
+        });
+
+    auto* save = new QAction(QObject::tr("Save as PDF..."), &p.dialog);
+    save->setObjectName(QStringLiteral("mnuSavePdf"));
+    save->setShortcut(QKeySequence::Save);
+    save->setToolTip(QObject::tr("Save the report as a PDF file (Ctrl+S)"));
+    QObject::connect(save, &QAction::triggered, &p.dialog, [this] {
+        Parts& parts = *m_parts;
+        QString path = QFileDialog::getSaveFileName(&parts.dialog, QObject::tr("Save as PDF"),
+            QDir::home().filePath(suggestedPdfName(parts.document.title)),
+            QObject::tr("PDF Files (*.pdf)"));
+        if (path.isEmpty())
+            return;
+        if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+        const QString failure = saveAsPdf(path);
+        if (!failure.isEmpty())
+            parts.prompts.inform(failure, Prompts::Icon::Information);
+    });
+    if (auto* toolbar = p.dialog.findChild<QToolBar*>()) {
+        toolbar->addSeparator();
+        toolbar->addAction(save);
+    } else {
+        p.dialog.addAction(save);
+    }
+}
+
+ReportPreviewWindow::~ReportPreviewWindow() = default;
+
+QPrintPreviewDialog& ReportPreviewWindow::dialog()
+{
+    return m_parts->dialog;
+}
+
+void ReportPreviewWindow::exec()
+{
+    NormalCursorWhileShown normal;
+    m_parts->dialog.exec();
+}
+
+QString ReportPreviewWindow::saveAsPdf(const QString& path)
+{
+    BusyCursor busy;
+    ProgressWindow progress(&m_parts->dialog, QObject::tr("Saving the report..."));
+    QString error;
+    if (writeReportPdf(m_parts->document, path, &error, progress.callback()) == 0
+        && !error.isEmpty())
+        return QStringLiteral("The report could not be saved as %1: %2.")
+            .arg(QDir::toNativeSeparators(path), error);
+    return {};
+}
+
+void previewReport(Workspace& workspace, const ReportRequest& request)
+{
+    AppContext& ctx = workspace.context();
+    QWidget* parent = workspace.dialogParent();
+    PreparedReport prepared;
+    {
+        BusyCursor busy;
+        ProgressWindow progress(parent, QObject::tr("Reading the report's rows..."));
+        prepared = prepareReport(request, ctx.clock.today(), progress.callback());
+    }
+    if (prepared.cancelled)
+        return;
+    if (!prepared.document) {
+        ctx.prompts.inform(prepared.error, Prompts::Icon::Information);
+        return;
+    }
+    ReportPreviewWindow window(std::move(*prepared.document), parent, ctx.prompts);
+    window.exec();
+}

@@ -1,11 +1,23 @@
 // drivetally-cli: the database files without a window, for scripts and schedulers.
 #include "cli/CliCommand.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // A run that draws a chart needs the widgets' application; drawn offscreen, it needs no
+    // display. Every other run keeps to the plain one.
+    std::unique_ptr<QCoreApplication> app;
+    for (const CliCommand& command : cliCommands()) {
+        if (argc >= 2 && qstrcmp(argv[1], command.name) == 0 && command.draws
+            && command.draws(argc, argv)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        }
+    }
+    if (!app)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         cliErr() << cliUsage();

@@ -53,16 +53,15 @@ int firstLabelled(const QStringList& labels, int step)
     return 0;
 }
 
-// Decimals enough to tell the Y axis's ticks apart.
+// Decimals enough to tell the Y axis's ticks apart, and no more: wide steps show whole
+// numbers.
 QString tickFormat(double yMin, double yMax, int intervals)
 {
     const double tick = (yMax - yMin) / std::max(intervals, 1);
-    for (int decimals = 0; decimals < 3; ++decimals) {
-        const double scaled = tick * std::pow(10.0, decimals);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-9)
-            return QStringLiteral("%.%1f").arg(decimals);
-    }
-    return QStringLiteral("%.3f");
+    int decimals = 0;
+    if (tick < 10 && std::fabs(tick - std::round(tick)) > 1e-9)
+        decimals = tick >= 0.1 ? 1 : 2;
+    return QStringLiteral("%.%1f").arg(decimals);
 }
 
 QFont chartTitleFont()

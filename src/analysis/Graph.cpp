@@ -7,6 +7,7 @@
 #include "common/BusyCursor.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/Format.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "shell/ScreenLook.h"
@@ -56,10 +57,12 @@ QWidget* withHint(DateBox* box, const char* hintName, QWidget* parent)
 }
 
 // How a date box shows a date: the user's short date with all four digits of the year, so
-// that 1900 and 9999 read back as themselves.
+// that 1900 and 9999 read back as themselves; where the short date spells the month out,
+// which the box does not read, month first ("1/1/1900"), which every box reads.
 QString dateText(const QDate& date)
 {
-    return dateFieldText(dbDate(date));
+    const QString text = dateFieldText(dbDate(date));
+    return parseDate(text, date) == date ? text : formatPattern(date, QStringLiteral("m/d/yyyy"));
 }
 
 } // namespace

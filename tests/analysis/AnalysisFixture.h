@@ -9,6 +9,7 @@
 #include "store/Database.h"
 
 #include <QDate>
+#include <QTest>
 #include <QVariant>
 
 namespace analysis {
@@ -43,6 +44,32 @@ inline void addAutomobile(const Database& db, const Automobile& a)
                 "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost) "
                 "VALUES (?, 1, 'Pur', ?, ?, ?, 'Automobile Purchased', 0, 0, 0, 0, 0, 0)"),
         {a.key + 100000, a.key, dateValue(a.purchaseDate), a.startMileage});
+}
+
+// The screens' household in a new open database: the worked example's sedan (key 1, 36 months
+// from 12/15/2025, 10 to 36,010, now at 12,010) and a camper (key 2) without a loan or lease.
+inline Database openSedanAndCamper(TestEnv& env)
+{
+    env.createOpenDatabase();
+    Database db = Database::open(env.ctx->CurrentDbPath);
+    addAutomobile(db, Automobile {});
+    Automobile camper;
+    camper.key = 2;
+    camper.name = QStringLiteral("Camper");
+    camper.termMonths = 0;
+    addAutomobile(db, camper);
+    return db;
+}
+
+// The locales every screen test of dates and numbers runs in, as a column "locale".
+inline void addLocaleRows()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom);
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France);
+    QTest::newRow("C") << QLocale::c();
 }
 
 // A transaction of any type; fuel fields only for "Gas".

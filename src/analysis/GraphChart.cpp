@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -55,13 +54,11 @@ int firstLabelled(const QStringList& labels, int step)
 
 // Decimals enough to tell the Y axis's ticks apart, and no more: wide steps show whole
 // numbers.
-QString tickFormat(double yMin, double yMax, int intervals)
+int tickDecimals(double tick)
 {
-    const double tick = (yMax - yMin) / std::max(intervals, 1);
-    int decimals = 0;
-    if (tick < 10 && std::fabs(tick - std::round(tick)) > 1e-9)
-        decimals = tick >= 0.1 ? 1 : 2;
-    return QStringLiteral("%.%1f").arg(decimals);
+    if (tick >= 10 || std::fabs(tick - std::round(tick)) < 1e-9)
+        return 0;
+    return tick >= 0.1 ? 1 : 2;
 }
 
 QFont chartTitleFont()
@@ -86,8 +83,6 @@ QColor paletteColour(int index)
 GraphChart::GraphChart(const GraphData& graph)
 {
     setAnimationOptions(QChart::NoAnimation);
-    setLocalizeNumbers(true);
-    setLocale(QLocale());
     setTitle(graph.title);
     setTitleFont(chartTitleFont());
     setBackgroundBrush(paletteColour(graph.background));
@@ -103,15 +98,24 @@ GraphChart::GraphChart(const GraphData& graph)
         m_labels.append(label);
     }
 
-    auto* axisY = new QValueAxis(this);
+    // The chart draws each value as its height above the axis minimum, cut to the axis, and
+    // labels the ticks with the values they stand for: bars then start at the axis and nothing
+    // is drawn outside the plot, which a drawing (SVG) could not clip away.
     double yMax = graph.yMax;
     // Every value on one step of the ladders: open the axis up to the next step.
     if (yMax <= graph.yMin)
         yMax = BuildYMax(std::nextafter(graph.yMin, graph.yMin + 1));
-    axisY->setRange(graph.yMin, yMax);
-    axisY->setTickType(QValueAxis::TicksFixed);
-    axisY->setTickCount(graph.yIntervals + 1);
-    axisY->setLabelFormat(tickFormat(graph.yMin, yMax, graph.yIntervals));
+    const double span = yMax - graph.yMin;
+    const auto height = [&](double value) { return std::clamp(value - graph.yMin, 0.0, span); };
+    auto* axisY = new QCategoryAxis(this);
+    axisY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisY->setRange(0, span);
+    axisY->setStartValue(0);
+    const int intervals = std::max(graph.yIntervals, 1);
+    const double tick = span / intervals;
+    const QLocale locale;
+    for (int k = 0; k <= intervals; ++k)
+        axisY->append(locale.toString(graph.yMin + k * tick, 'f', tickDecimals(tick)), k * tick);
     axisY->setGridLineColor(paletteColour(8));
     axisY->setMinorGridLineVisible(false);
 
@@ -133,7 +137,7 @@ GraphChart::GraphChart(const GraphData& graph)
         series->setPen(pen);
         series->setPointsVisible(count <= kMarkerLimit);
         for (int i = 0; i < count; ++i)
-            series->append(i, set.points[size_t(i)].value);
+            series->append(i, height(set.points[size_t(i)].value));
         addSeries(series);
         series->attachAxis(m_axisX);
         series->attachAxis(axisY);
@@ -146,7 +150,7 @@ GraphChart::GraphChart(const GraphData& graph)
             bars->setColor(paletteColour(set.colour));
             bars->setBorderColor(paletteColour(set.colour).darker(130));
             for (const GraphPoint& point : set.points)
-                bars->append(point.value);
+                bars->append(height(point.value));
             series->append(bars);
         }
         addSeries(series);

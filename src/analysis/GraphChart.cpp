@@ -245,6 +245,7 @@ QString saveGraphPicture(const GraphData& graph, const QString& path)
         svg.setFileName(path);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(96); // so that viewers show it at its size in pixels
         svg.setTitle(graph.title);
         QPainter painter;
         if (!painter.begin(&svg))

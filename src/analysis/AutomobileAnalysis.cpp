@@ -316,7 +316,7 @@ QString analysisOdometerQuestion(const QString& autNam, bool metric)
         + autNam + QStringLiteral(".  Would you like to update this number?");
 }
 
-void confirmAnalysisOdometer(const Database& db, Prompts& prompts, const QDateTime& now,
+void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDateTime& now,
     AnalysisAutomobile& aut, bool metric)
 {
     const QString reference = numberToText(double(need(aut.odometer)));
@@ -338,6 +338,9 @@ void confirmAnalysisOdometer(const Database& db, Prompts& prompts, const QDateTi
         if (reading < double(std::numeric_limits<qint32>::min())
             || reading > double(std::numeric_limits<qint32>::max()))
             throw AnalysisFailure();
+        // Opened for writing only now: a file that cannot be written still gets its analysis
+        // as long as the reading is kept.
+        const Database db = Database::open(dbPath);
         Transaction t(db);
         db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
             {qint32(reading), toDbDateTime(now), aut.key});
@@ -352,13 +355,12 @@ DataAnalysisReport ProcessDataAnalysis(
 {
     DataAnalysisReport report;
     try {
-        const Database db = Database::open(
-            dbPath, prompts ? Database::Access::ReadWrite : Database::Access::ReadOnly);
+        const Database db = Database::open(dbPath, Database::Access::ReadOnly);
         std::optional<AnalysisAutomobile> aut = readAnalysisAutomobile(db, autKey);
         if (!aut)
             throw AnalysisFailure();
         if (prompts)
-            confirmAnalysisOdometer(db, *prompts, clock.now(), *aut, metric);
+            confirmAnalysisOdometer(dbPath, *prompts, clock.now(), *aut, metric);
         const QDateTime now = clock.now();
         report.loan = loanLeaseText(*aut, now, metric);
         const std::vector<LogRow> rows

@@ -114,10 +114,10 @@ QString analysisOdometerQuestion(const QString& autNam, bool metric);
 
 // Asks the user to confirm or correct the automobile's current odometer. An empty answer, a
 // cancelled one or the unchanged text changes nothing; a text that is not a number is refused
-// and asked again; a number is written at once (with the reading's date and time, in one
-// transaction of its own) and taken for the rest of the analysis. Throws AnalysisFailure or
-// StoreError.
-void confirmAnalysisOdometer(const Database& db, Prompts& prompts, const QDateTime& now,
+// and asked again; a number is written at once into the database at `dbPath` (with the
+// reading's date and time, in one transaction of its own) and taken for the rest of the
+// analysis. Throws AnalysisFailure or StoreError.
+void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDateTime& now,
     AnalysisAutomobile& automobile, bool metric);
 
 // The whole of Process once an automobile is chosen: reads the automobile, confirms its

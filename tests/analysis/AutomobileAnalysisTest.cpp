@@ -460,7 +460,7 @@ private slots:
 
         InputBoxes prompts;
         prompts.answers.assign(answers.begin(), answers.end());
-        confirmAnalysisOdometer(db, prompts, kNow, automobile, false);
+        confirmAnalysisOdometer(db.path(), prompts, kNow, automobile, false);
         QStringList offered;
         for (const auto& asked : prompts.asked) {
             QCOMPARE(asked.question,
@@ -507,6 +507,23 @@ private slots:
         QVERIFY(!report.cost[CostOther][ColPerWeek]);
         const Database db = Database::open(env.ctx->CurrentDbPath);
         QCOMPARE(db.scalar(QStringLiteral("SELECT AutOdo FROM Aut")).toInt(), 12500);
+    }
+
+    void aCorrectionThatCannotBeWrittenStopsTheAnalysis()
+    {
+        TestEnv env;
+        const QString path = env.createOpenDatabase();
+        const Database other = Database::open(path);
+        addAutomobile(other, Automobile {});
+        // Another program holds the write lock past the wait for it.
+        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        env.prompts.queueText(QStringLiteral("13000"));
+        const DataAnalysisReport report
+            = ProcessDataAnalysis(path, 1, env.clock, false, &env.prompts);
+        other.exec(QStringLiteral("ROLLBACK"));
+        QVERIFY(report.failed);
+        QVERIFY(!report.loan && !report.gas);
+        QCOMPARE(other.scalar(QStringLiteral("SELECT AutOdo FROM Aut")).toInt(), 12010);
     }
 
     void processWithoutPromptsAsksNothingAndWritesNothing()

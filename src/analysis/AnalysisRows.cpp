@@ -125,6 +125,11 @@ std::vector<LogRow> readLogRows(const Database& db, qint32 autKey, const LogRowF
     };
 
     std::vector<LogRow> rows;
+    // One allocation of the right size: a long history grown row by row spends more time
+    // copying and faulting in memory than reading.
+    rows.reserve(
+        size_t(db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogAut = ?"), {autKey})
+                   .toLongLong()));
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         LogRow& row = rows.emplace_back();
@@ -139,7 +144,8 @@ std::vector<LogRow> readLogRows(const Database& db, qint32 autKey, const LogRowF
     }
     if (step != SQLITE_DONE)
         throw engineFailure(handle, doing);
-    // Already by date: this only orders the transactions within each day.
-    sortLogRows(rows);
+    // Already by date, and within a day mostly in the order driven: sorted only when not.
+    if (!std::is_sorted(rows.begin(), rows.end(), comesBefore))
+        sortLogRows(rows);
     return rows;
 }

@@ -182,11 +182,6 @@ private:
     double m_cents = 0;
 };
 
-int monthOf(const QDate& date)
-{
-    return date.year() * 12 + date.month() - 1;
-}
-
 void plot(GraphData& graph, GraphSet& set, const QString& label, double value, bool minimum)
 {
     set.points.push_back({label, value});
@@ -285,16 +280,24 @@ GraphOutcome buildMonthlyGraph(GraphKind kind, const std::vector<LogRow>& rows, 
     GraphSet& set = graph.sets.emplace_back();
     set.colour = ColourLightBlue;
 
-    QDate month = rows.front().date;
+    // The current month as the days from its first to the first of the next, so that telling
+    // whether a row falls in it compares two numbers.
+    QDate month;
+    QDate nextMonth;
+    const auto startMonth = [&](const QDate& date) {
+        month = QDate(date.year(), date.month(), 1);
+        nextMonth = month.addMonths(1);
+    };
     const auto closeMonth = [&](bool last) {
         const int plotted = int(set.points.size());
         if (const auto value = buckets.close(last, plotted, graph.gphMax))
             plot(graph, set, graphPointLabel(month), *value, buckets.usesMinimum());
     };
+    startMonth(rows.front().date);
     for (const LogRow& row : rows) {
-        if (monthOf(row.date) != monthOf(month)) {
+        if (row.date < month || row.date >= nextMonth) {
             closeMonth(false);
-            month = row.date;
+            startMonth(row.date);
         }
         buckets.add(row);
     }

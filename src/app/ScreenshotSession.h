@@ -47,3 +47,4 @@ void databaseMaintenanceScenes(ScreenshotSession& session);
 void taskCheckScenes(ScreenshotSession& session);
 void shoppingScenes(ScreenshotSession& session);
 void reportScenes(ScreenshotSession& session);
+void analysisScenes(ScreenshotSession& session);

@@ -26,5 +26,6 @@ int main(int argc, char* argv[])
     taskCheckScenes(session);
     shoppingScenes(session);
     reportScenes(session);
+    analysisScenes(session);
     return 0;
 }

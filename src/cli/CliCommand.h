@@ -16,6 +16,9 @@ struct CliCommand {
     // Runs the subcommand on its arguments: the first is "drivetally-cli NAME", as a parser
     // expects the program's name.
     int (*run)(const QStringList& arguments);
+    // Whether this run draws (a picture of a chart): it then gets the widgets' application on
+    // the offscreen platform instead of the plain one. None: it never draws.
+    bool (*draws)(int argc, char* argv[]) = nullptr;
 };
 
 const std::vector<CliCommand>& cliCommands();

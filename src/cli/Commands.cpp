@@ -10,6 +10,9 @@ int runDueCommand(const QStringList& arguments);
 int runLoanCommand(const QStringList& arguments);
 int runLeaseCommand(const QStringList& arguments);
 int runReportCommand(const QStringList& arguments);
+int runAnalysisCommand(const QStringList& arguments);
+int runGraphCommand(const QStringList& arguments);
+bool graphCommandDraws(int argc, char* argv[]);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -39,7 +42,15 @@ const std::vector<CliCommand>& cliCommands()
         {"report",
             "FILE REPORT --pdf OUT.pdf [--automobile KEY] [--from DATE] [--to DATE] "
             "[--types AMORS] [--metric] | FILE --layout NAME.rpt [--formula TEXT] --pdf OUT.pdf",
-            "one of the six reports, or any layout, as a PDF file", runReportCommand},
+            "one of the six reports, or any layout, as a PDF file", runReportCommand,
+            [](int, char*[]) { return true; }},
+        {"analysis", "FILE --automobile KEY [--as-of YYYY-MM-DD] [--metric]",
+            "the loan/lease, fuel and cost analysis of one automobile", runAnalysisCommand},
+        {"graph",
+            "FILE --automobile KEY --graph mileage-trend|mileage-accrued|cost|economy|price|lease "
+            "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--metric] [--png|--svg|--pdf OUT]",
+            "one monthly graph of one automobile as figures, and as a picture when asked",
+            runGraphCommand, graphCommandDraws},
     };
     return commands;
 }

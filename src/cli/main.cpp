@@ -1,20 +1,24 @@
 // drivetally-cli: the database files without a window, for scripts and schedulers.
 #include "cli/CliCommand.h"
 
-#include <QGuiApplication>
-#include <cstring>
+#include <QApplication>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
-    // Drawing report pages needs Qt's fonts, which only a GUI application has; its offscreen
-    // platform needs no display.
-    const bool draws = argc > 1 && std::strcmp(argv[1], "report") == 0;
-    if (draws)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = draws
-        ? std::make_unique<QGuiApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    // A run that draws (report pages, a chart's picture) needs Qt's fonts, which only a GUI
+    // application has; drawn offscreen, it needs no display. Every other run keeps to the plain
+    // one.
+    std::unique_ptr<QCoreApplication> app;
+    for (const CliCommand& command : cliCommands()) {
+        if (argc >= 2 && qstrcmp(argv[1], command.name) == 0 && command.draws
+            && command.draws(argc, argv)) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QApplication>(argc, argv);
+        }
+    }
+    if (!app)
+        app = std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         cliErr() << cliUsage();

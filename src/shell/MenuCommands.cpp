@@ -1,5 +1,7 @@
 #include "shell/MenuCommands.h"
 
+#include "analysis/DataAnalysis.h"
+#include "analysis/Graph.h"
 #include "common/Prompts.h"
 #include "reports/Report.h"
 #include "session/DatabaseMaintenance.h"
@@ -85,7 +87,8 @@ const std::vector<Menu>& menus()
                 {nullptr, "mnuAutDelete", "&Delete", nullptr, {}, A::Always,
                     [](Workspace& w) { ChooseAutomobile(w, kAutSelDelete); }},
                 separator(false, true),
-                {nullptr, "mnuAutAnalysis", "Data A&nalysis", nullptr, {}, A::NotYet},
+                {nullptr, "mnuAutAnalysis", "Data A&nalysis", nullptr, {}, A::Always,
+                    [](Workspace& w) { ShowDataAnalysis(w); }},
                 {nullptr, "mnuAutTaskCheck", "Task &Check", nullptr, {}, A::Always,
                     [](Workspace& w) { ShowTaskCheck(w); }},
             }},
@@ -115,7 +118,8 @@ const std::vector<Menu>& menus()
             {
                 {nullptr, "mnuRptReports", "&Reports", nullptr, {}, A::Always,
                     [](Workspace& w) { ShowReport(w); }},
-                {nullptr, "mnuRptGraphs", "&Graphs", nullptr, {}, A::NotYet},
+                {nullptr, "mnuRptGraphs", "&Graphs", nullptr, {}, A::Always,
+                    [](Workspace& w) { ShowGraphs(w); }},
             }},
         {"&Shopping", "mnuShopping", "mnuLogShopping",
             {

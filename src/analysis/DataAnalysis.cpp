@@ -1,0 +1,207 @@
+#include "analysis/DataAnalysis.h"
+
+#include "analysis/AutomobileScreen.h"
+
+#include "common/AppContext.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "ui/BusyCursor.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* underlined(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setUnderline(true);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// A text area of the analysis: wrapped, and selectable so that it can be copied.
+QLabel* textArea(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setMinimumHeight(label->fontMetrics().lineSpacing() * 3);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return label;
+}
+
+QString costMileCaption(bool metric)
+{
+    return metric ? QStringLiteral("Cost/Kilometer") : QStringLiteral("    Cost/Mile   ");
+}
+
+} // namespace
+
+DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("DataAnalysis"), parent)
+{
+    setWindowTitle(tr("Data Analysis"));
+    applyScreenFace(this);
+    const bool metric = ctx().settings.metric();
+
+    auto* automobileLabel = new QLabel(tr("&Automobile"), this);
+    m_automobile = new QComboBox(this);
+    m_automobile->setObjectName(QStringLiteral("AutKey"));
+    m_automobile->setMinimumContentsLength(30);
+    m_automobile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    automobileLabel->setBuddy(m_automobile);
+    m_process = new QPushButton(tr("Process"), this);
+    m_process->setObjectName(QStringLiteral("btnProcess"));
+    m_process->setDefault(true);
+    m_exit = new QPushButton(tr("Exit"), this);
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+
+    m_loan = textArea("lblLoan", this);
+    m_gas = textArea("lblGas", this);
+
+    // The cost table: headings over right-aligned figures, a row label before each row.
+    auto* table = new QGridLayout;
+    table->setHorizontalSpacing(18);
+    table->setVerticalSpacing(6);
+    const QString headings[CostColumnCount] = {QStringLiteral("    Total Cost    "),
+        costMileCaption(metric), QStringLiteral("   Cost/Week   "),
+        QStringLiteral("   Cost/Month   "), QStringLiteral("   Cost/Year   ")};
+    for (int c = 0; c < CostColumnCount; ++c) {
+        QLabel* heading = underlined(headings[c], this);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->addWidget(heading, 0, c + 1);
+        if (c == ColPerDistance) {
+            heading->setObjectName(QStringLiteral("lblCostMile"));
+            m_costMile = heading;
+        }
+    }
+    const char* const rowNames[CostRowCount] = {"Ttl", "Fuel", "Mnt", "Oth"};
+    const char* const columnNames[CostColumnCount] = {"Cost", "Mile", "Wk", "Mth", "Yr"};
+    const QString rowCaptions[CostRowCount]
+        = {tr("Total"), tr("Gasoline"), tr("Maintenance"), tr("Other")};
+    for (int r = 0; r < CostRowCount; ++r) {
+        auto* caption = new QLabel(rowCaptions[r], this);
+        QFont bold = caption->font();
+        bold.setBold(r == CostTotal);
+        caption->setFont(bold);
+        table->addWidget(caption, r + 1, 0);
+        for (int c = 0; c < CostColumnCount; ++c) {
+            auto* cell = new QLabel(this);
+            cell->setObjectName(QStringLiteral("lbl%1%2").arg(
+                QLatin1String(rowNames[r]), QLatin1String(columnNames[c])));
+            cell->setTextFormat(Qt::PlainText);
+            cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cell->setFont(bold);
+            table->addWidget(cell, r + 1, c + 1);
+            m_cells[r][c] = cell;
+        }
+    }
+    table->setColumnStretch(CostColumnCount + 1, 1);
+
+    auto* chooser = new QHBoxLayout;
+    chooser->addWidget(automobileLabel);
+    chooser->addWidget(m_automobile);
+    chooser->addSpacing(12);
+    chooser->addWidget(m_process);
+    chooser->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_exit);
+    buttons->addStretch();
+
+    // The texts keep to a readable measure on a wide screen.
+    auto* body = new QVBoxLayout;
+    body->addLayout(chooser);
+    body->addSpacing(14);
+    body->addWidget(underlined(tr("Loan/Lease Analysis"), this));
+    body->addWidget(m_loan);
+    body->addSpacing(10);
+    body->addWidget(underlined(tr("Gasoline Fill-ups Analysis"), this));
+    body->addWidget(m_gas);
+    body->addSpacing(10);
+    body->addWidget(underlined(tr("Cost Analysis"), this));
+    body->addLayout(table);
+    body->addSpacing(16);
+    body->addLayout(buttons);
+    body->addStretch();
+    auto* measure = new QWidget(this);
+    measure->setLayout(body);
+    measure->setMaximumWidth(fontMetrics().averageCharWidth() * 120);
+    body->setContentsMargins(0, 0, 0, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Automobile Data Analysis"), this));
+    layout->addSpacing(8);
+    layout->addWidget(measure);
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    setTabOrder(m_automobile, m_process);
+    setTabOrder(m_process, m_exit);
+    connect(m_process, &QPushButton::clicked, this, &DataAnalysis::process);
+    connect(m_exit, &QPushButton::clicked, this, &DataAnalysis::exit);
+    followAutomobiles(m_automobile, ctx());
+    addHelpTopicMenu(80);
+    finishFields();
+}
+
+bool DataAnalysis::loadAutomobiles()
+{
+    return fillAutomobileBox(m_automobile, ctx());
+}
+
+void DataAnalysis::process()
+{
+    BusyCursor busy;
+    if (m_automobile->currentIndex() < 0) {
+        refuse(
+            ValidationFailure {QStringLiteral("Automobile is a required field for data analysis"),
+                QStringLiteral("AutKey")});
+        return;
+    }
+    const bool metric = ctx().settings.metric();
+    m_costMile->setText(costMileCaption(metric));
+    const DataAnalysisReport report = ProcessDataAnalysis(ctx().CurrentDbPath,
+        m_automobile->currentData().toInt(), ctx().clock, metric, &ctx().prompts);
+    showReport(report);
+    if (report.failed)
+        ctx().prompts.inform(analysisFailureMessage(), Prompts::Icon::Information);
+}
+
+void DataAnalysis::showReport(const DataAnalysisReport& report)
+{
+    if (report.loan)
+        m_loan->setText(*report.loan);
+    if (report.gas)
+        m_gas->setText(*report.gas);
+    for (int r = 0; r < CostRowCount; ++r) {
+        for (int c = 0; c < CostColumnCount; ++c) {
+            if (const auto& text = report.cost[r][c])
+                m_cells[r][c]->setText(*text);
+        }
+    }
+}
+
+void DataAnalysis::exit()
+{
+    BusyCursor busy;
+    closeScreen();
+}
+
+void ShowDataAnalysis(Workspace& workspace)
+{
+    openAutomobileScreen<DataAnalysis>(workspace, QStringLiteral("DataAnalysis"));
+}

@@ -11,6 +11,7 @@
 #include "transactions/TaskLastOccurrence.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,15 @@ QString cut(const QString& text, int limit)
     if (chars.size() <= limit)
         return text;
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), limit);
+}
+
+// The locale's short date with all four digits of the year, for messages.
+QString dayText(const QDate& date)
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QLocale().toString(date, format);
 }
 
 QString orderWords(DateOrder order)
@@ -551,15 +561,14 @@ std::optional<LastImport> findLastImport(const Database& db)
 
     // Every save stamps its record with the session's usage period, and every period after
     // the import has a higher number.
-    last.newerSaved
-        = db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Log WHERE LogUse > ?1) "
-                                   "OR EXISTS (SELECT 1 FROM Aut WHERE AutUse > ?1) "
-                                   "OR EXISTS (SELECT 1 FROM AutIns WHERE InsUse > ?1) "
-                                   "OR EXISTS (SELECT 1 FROM AutRec WHERE RecUse > ?1) "
-                                   "OR EXISTS (SELECT 1 FROM AutCat WHERE CatUse > ?1) "
-                                   "OR EXISTS (SELECT 1 FROM LogCat WHERE CatUse > ?1)"),
-                {last.useKey})
-              .toBool();
+    last.newerSaved = db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Log WHERE LogUse > ?) "
+                                               "OR EXISTS (SELECT 1 FROM Aut WHERE AutUse > ?) "
+                                               "OR EXISTS (SELECT 1 FROM AutIns WHERE InsUse > ?) "
+                                               "OR EXISTS (SELECT 1 FROM AutRec WHERE RecUse > ?) "
+                                               "OR EXISTS (SELECT 1 FROM AutCat WHERE CatUse > ?) "
+                                               "OR EXISTS (SELECT 1 FROM LogCat WHERE CatUse > ?)"),
+                            QVariantList(6, last.useKey))
+                          .toBool();
     return last;
 }
 
@@ -567,7 +576,7 @@ QString undoQuestion(const LastImport& last)
 {
     return QStringLiteral("Remove the %1 transactions imported into %2 on %3?")
         .arg(last.rows)
-        .arg(last.automobile, shortDateText(last.when.date()));
+        .arg(last.automobile, dayText(last.when.date()));
 }
 
 QString undoRefusal(const std::optional<LastImport>& last)
@@ -577,7 +586,7 @@ QString undoRefusal(const std::optional<LastImport>& last)
     if (last->newerSaved)
         return QStringLiteral("The import into %1 on %2 can no longer be undone: something was "
                               "saved after it.")
-            .arg(last->automobile, shortDateText(last->when.date()));
+            .arg(last->automobile, dayText(last->when.date()));
     return {};
 }
 

@@ -548,10 +548,12 @@ std::optional<LastImport> findLastImport(const Database& db)
     last.when = fromDbDateTime(q.value(1).toString());
     q.finish();
 
-    QSqlQuery rows = db.query(QStringLiteral("SELECT Log.LogAut, count(*), Aut.AutNam FROM Log "
-                                             "LEFT JOIN Aut ON Aut.AutKey = Log.LogAut "
-                                             "WHERE Log.LogUse = ? GROUP BY Log.LogAut"),
-        {last.useKey});
+    QSqlQuery rows
+        = db.query(QStringLiteral("SELECT Log.LogAut, count(*), Aut.AutNam FROM Log "
+                                  "LEFT JOIN Aut ON Aut.AutKey = Log.LogAut "
+                                  "WHERE Log.LogUse = ? AND Log.LogType IN ('Gas', 'Mnt', 'Oth') "
+                                  "GROUP BY Log.LogAut"),
+            {last.useKey});
     if (rows.next()) {
         last.autKey = rows.value(0).toInt();
         last.rows = rows.value(1).toInt();
@@ -579,6 +581,13 @@ QString undoQuestion(const LastImport& last)
         .arg(last.automobile, dayText(last.when.date()));
 }
 
+QString undoDone(const LastImport& last)
+{
+    return QStringLiteral("Removed the %1 transactions imported into %2 on %3.")
+        .arg(last.rows)
+        .arg(last.automobile, dayText(last.when.date()));
+}
+
 QString undoRefusal(const std::optional<LastImport>& last)
 {
     if (!last || last->rows == 0)
@@ -599,6 +608,7 @@ int undoLastImport(const Database& db, bool metric)
 
     // The odometer goes back only when it still holds the import's highest reading.
     QSqlQuery top = db.query(QStringLiteral("SELECT LogOdo, LogDate FROM Log WHERE LogUse = ? "
+                                            "AND LogType IN ('Gas', 'Mnt', 'Oth') "
                                             "ORDER BY LogOdo DESC, LogDate DESC LIMIT 1"),
         {last->useKey});
     const bool hasTop = top.next();
@@ -613,9 +623,11 @@ int undoLastImport(const Database& db, bool metric)
         > 0;
 
     db.exec(QStringLiteral("DELETE FROM LogCat WHERE CatLog IN "
-                           "(SELECT LogKey FROM Log WHERE LogUse = ?)"),
+                           "(SELECT LogKey FROM Log WHERE LogUse = ? AND LogType <> 'Pur')"),
         {last->useKey});
-    const int removed = db.exec(QStringLiteral("DELETE FROM Log WHERE LogUse = ?"), {last->useKey});
+    const int removed = db.exec(
+        QStringLiteral("DELETE FROM Log WHERE LogUse = ? AND LogType IN ('Gas', 'Mnt', 'Oth')"),
+        {last->useKey});
 
     if (odometerFromImport) {
         QSqlQuery q = db.query(QStringLiteral("SELECT LogOdo, LogDate FROM Log WHERE LogAut = ? "

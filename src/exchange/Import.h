@@ -125,6 +125,7 @@ std::optional<LastImport> findLastImport(const Database& db);
 
 // The question Undo asks, and the refusals when there is nothing it may undo.
 QString undoQuestion(const LastImport& last);
+QString undoDone(const LastImport& last);
 QString undoRefusal(const std::optional<LastImport>& last);
 
 // Removes exactly the rows of the last import, puts back the automobile's odometer when the

@@ -89,3 +89,46 @@ std::optional<QString> saveExportFile(const QString& path, const QByteArray& csv
         return file.errorString();
     return std::nullopt;
 }
+
+namespace {
+
+// A date as the user types it, or as the date box shows it after "+" or "-": the locale's own
+// short date, which in some locales ("C": "4 Mar 2024") names the month.
+std::optional<QDate> typedDate(const QString& text, const QDate& today)
+{
+    if (const auto date = parseDate(text, today))
+        return date;
+    const QDate date = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+} // namespace
+
+Validation validateExport(const ExportForm& form, const QDate& today)
+{
+    const auto from = typedDate(form.from, today);
+    const auto to = typedDate(form.to, today);
+    if (!form.from.trimmed().isEmpty() && !from)
+        return ValidationFailure {
+            QStringLiteral("From is not a valid date"), QStringLiteral("tboxFrom")};
+    if (!form.to.trimmed().isEmpty() && !to)
+        return ValidationFailure {
+            QStringLiteral("To is not a valid date"), QStringLiteral("tboxTo")};
+    if (from && to && *from > *to)
+        return ValidationFailure {QStringLiteral("From is after To"), QStringLiteral("tboxFrom")};
+    if (form.file.trimmed().isEmpty())
+        return ValidationFailure {
+            QStringLiteral("File is a required field"), QStringLiteral("tboxFile")};
+    return std::nullopt;
+}
+
+ExportRange exportRange(const ExportForm& form, const QDate& today)
+{
+    ExportRange range;
+    range.autKey = form.autKey;
+    if (!form.from.trimmed().isEmpty())
+        range.from = typedDate(form.from, today);
+    if (!form.to.trimmed().isEmpty())
+        range.to = typedDate(form.to, today);
+    return range;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Validation.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -32,3 +34,16 @@ QStringList exportHeader(bool metric);
 // Writes the file whole or not at all (a file already there is replaced only when the new one
 // is complete); the reason when it could not.
 std::optional<QString> saveExportFile(const QString& path, const QByteArray& csv);
+
+// The export screen's fields, as typed: dates in the user's locale, either may be empty.
+struct ExportForm {
+    qint32 autKey = 0;
+    QString from;
+    QString to;
+    QString file;
+};
+
+// The checks of Export, in order: the first failure with the control to focus.
+Validation validateExport(const ExportForm& form, const QDate& today);
+// Call with a form that passed validateExport.
+ExportRange exportRange(const ExportForm& form, const QDate& today);

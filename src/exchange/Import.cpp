@@ -672,18 +672,9 @@ QString unitsName(DistanceUnit distance, VolumeUnit volume)
     return distanceWord(distance) + QStringLiteral(" and ") + volumeWord(volume);
 }
 
-QStringList importSummary(const ImportSummaryInput& in, bool done)
+QStringList importCounts(const ImportSummaryInput& in, bool done)
 {
     QStringList lines;
-    lines.append(QStringLiteral("Format: %1 (%2)")
-                     .arg(formatName(in.file->format),
-                         in.file->recognised ? QStringLiteral("recognised from the header")
-                                             : QStringLiteral("as chosen")));
-    lines.append(
-        QStringLiteral("Dates: %1; decimal mark: %2")
-            .arg(dateOrderName(in.choices.dateOrder), decimalMarkName(in.choices.decimalMark)));
-    lines.append(QStringLiteral("Units: ") + conversionText(in.choices, in.metric));
-
     int merged = 0, missed = 0;
     for (const ImportRow& r : in.plan->toImport) {
         merged += int(r.partialLines.size());
@@ -709,7 +700,27 @@ QStringList importSummary(const ImportSummaryInput& in, bool done)
         lines.append(QStringLiteral("Rows of other automobiles in the file, left out: %1")
                          .arg(in.rows->otherVehicleRows));
     lines.append(QStringLiteral("Refused: %1").arg(in.rows->refused.size()));
+    return lines;
+}
+
+QString refusedText(const RefusedRow& row)
+{
+    return QStringLiteral("line %1: %2").arg(row.line).arg(row.reason);
+}
+
+QStringList importSummary(const ImportSummaryInput& in, bool done)
+{
+    QStringList lines;
+    lines.append(QStringLiteral("Format: %1 (%2)")
+                     .arg(formatName(in.file->format),
+                         in.file->recognised ? QStringLiteral("recognised from the header")
+                                             : QStringLiteral("as chosen")));
+    lines.append(
+        QStringLiteral("Dates: %1; decimal mark: %2")
+            .arg(dateOrderName(in.choices.dateOrder), decimalMarkName(in.choices.decimalMark)));
+    lines.append(QStringLiteral("Units: ") + conversionText(in.choices, in.metric));
+    lines.append(importCounts(in, done));
     for (const RefusedRow& r : in.rows->refused)
-        lines.append(QStringLiteral("  line %1: %2").arg(r.line).arg(r.reason));
+        lines.append(QStringLiteral("  ") + refusedText(r));
     return lines;
 }

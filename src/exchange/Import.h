@@ -144,6 +144,10 @@ struct ImportSummaryInput {
 QString dateOrderName(DateOrder order);
 QString decimalMarkName(DecimalMark mark);
 QString unitsName(DistanceUnit distance, VolumeUnit volume);
-// "To import: 40 (3 partial fill-ups added into the next full one)", the duplicates, the
-// rows refused with their lines; `done` says "Imported" instead.
+// "To import: 40 (3 partial fill-ups added into the next full one)", the duplicates to skip,
+// the rows of other automobiles and the number refused; `done` says "Imported" instead.
+QStringList importCounts(const ImportSummaryInput& in, bool done);
+// "line 14: the date ... is not a date ...".
+QString refusedText(const RefusedRow& row);
+// The format, the choices and the conversion, the counts, and every row refused.
 QStringList importSummary(const ImportSummaryInput& in, bool done);

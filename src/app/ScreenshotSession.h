@@ -43,3 +43,4 @@ void vehicleScenes(ScreenshotSession& session);
 void fuelScenes(ScreenshotSession& session);
 void transactionScenes(ScreenshotSession& session);
 void maintenanceScenes(ScreenshotSession& session);
+void exchangeScenes(ScreenshotSession& session);

@@ -22,5 +22,6 @@ int main(int argc, char* argv[])
     fuelScenes(session);
     transactionScenes(session);
     maintenanceScenes(session);
+    exchangeScenes(session);
     return 0;
 }

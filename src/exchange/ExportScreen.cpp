@@ -42,6 +42,7 @@ ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
     m_to->setObjectName(QStringLiteral("tboxTo"));
     m_file = new QLineEdit(this);
     m_file->setObjectName(QStringLiteral("tboxFile"));
+    m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 50);
     auto* browse = new QPushButton(tr("&Browse..."), this);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     auto* save = new QPushButton(tr("E&xport"), this);

@@ -86,6 +86,8 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::ToolTipRole && index.column() == ColComment)
         return r.comment;
+    if (role == Qt::ToolTipRole && index.column() == ColStatus)
+        return status(r, shown.duplicate);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {

@@ -146,7 +146,6 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_refused = new QListWidget(this);
     m_refused->setObjectName(QStringLiteral("lstRefused"));
-    m_refused->setMaximumHeight(metrics.height() * 6);
     m_refused->hide();
 
     m_import = new QPushButton(tr("&Import"), this);
@@ -316,7 +315,19 @@ void ImportScreen::readFile()
     m_recognised->setText(m_file->recognised
             ? tr("Recognised: %1 export").arg(formatName(m_file->format))
             : tr("Read as a %1 export").arg(formatName(m_file->format)));
-    showGuess(guessChoices(*m_file, m_metric, m_automobile->currentText()));
+    ChoiceGuess guess = guessChoices(*m_file, m_metric, m_automobile->currentText());
+    // A file that names its automobile goes, unless the user chose otherwise, to the one of
+    // that name.
+    if (!guess.vehicles.isEmpty()
+        && guess.choices.vehicle.compare(m_automobile->currentText(), Qt::CaseInsensitive) != 0) {
+        const int named = m_automobile->findText(guess.choices.vehicle, Qt::MatchFixedString);
+        if (named >= 0) {
+            m_filling = true;
+            m_automobile->setCurrentIndex(named);
+            m_filling = false;
+        }
+    }
+    showGuess(guess);
     refresh();
 }
 
@@ -400,6 +411,9 @@ void ImportScreen::refresh()
     for (const RefusedRow& r : m_rows->refused)
         m_refused->addItem(refusedText(r));
     m_refused->setVisible(!m_rows->refused.isEmpty());
+    const int shownLines = int(std::min<qsizetype>(m_rows->refused.size(), 5));
+    m_refused->setFixedHeight(
+        m_refused->fontMetrics().height() * (shownLines + 1) + 2 * m_refused->frameWidth());
     m_import->setEnabled(!m_plan->toImport.isEmpty());
 }
 

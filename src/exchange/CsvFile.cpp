@@ -12,45 +12,45 @@ CsvError::CsvError(int line, const QString& text)
 
 namespace {
 
-QString decode(const QByteArray& bytes)
+// The file as UTF-8 bytes: taken as it is when it is UTF-8 already (after its byte-order mark),
+// converted from UTF-16 with its mark, and read as Latin-1 when it is neither: older
+// spreadsheets write their own code page, and Latin-1 keeps every byte as a character rather
+// than losing the row.
+QByteArray utf8Of(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
+        return bytes.sliced(3);
     if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2));
+        return QString(QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2))).toUtf8();
     if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Older spreadsheets write their own code page; Latin-1 keeps every byte as a character
-    // rather than losing the row.
-    return QString::fromLatin1(bytes);
+        return QString(QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2))).toUtf8();
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return bytes;
+    return QString::fromLatin1(bytes).toUtf8();
 }
 
-bool isSeparator(QChar c)
+bool isSeparator(char c)
 {
-    return c == QLatin1Char(',') || c == QLatin1Char(';') || c == QLatin1Char('\t');
+    return c == ',' || c == ';' || c == '\t';
 }
 
 // The separator is the one the first line of several fields uses most, outside quotes: that
 // line is a header, which holds no decimal commas to mislead the count.
-char detectSeparator(const QString& text)
+char detectSeparator(const QByteArray& text)
 {
     qsizetype start = 0;
     while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
         int commas = 0, semicolons = 0, tabs = 0;
         bool quoted = false;
         for (qsizetype i = start; i < end; ++i) {
-            const QChar c = text[i];
-            if (c == QLatin1Char('"'))
+            const char c = text[i];
+            if (c == '"')
                 quoted = !quoted;
             else if (!quoted && isSeparator(c))
-                ++(c == QLatin1Char(',') ? commas : c == QLatin1Char(';') ? semicolons : tabs);
+                ++(c == ',' ? commas : c == ';' ? semicolons : tabs);
         }
         if (commas + semicolons + tabs > 0) {
             if (semicolons > commas && semicolons >= tabs)
@@ -75,8 +75,10 @@ struct Reader {
     {
         auto* r = static_cast<Reader*>(self);
         QString text = QString::fromUtf8(static_cast<const char*>(data), qsizetype(size));
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.contains(QLatin1Char('\r'))) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
         r->fields.append(text);
     }
 
@@ -114,29 +116,29 @@ private:
 
 CsvTable readCsv(const QByteArray& bytes)
 {
-    QString text = decode(bytes);
+    QByteArray utf8 = utf8Of(bytes);
     // Files from old Macs end their lines with CR alone.
-    if (!text.contains(QLatin1Char('\n')))
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!utf8.contains('\n'))
+        utf8.replace('\r', '\n');
 
     Reader reader;
-    reader.table.separator = detectSeparator(text);
+    reader.table.separator = detectSeparator(utf8);
     Parser parser(reader.table.separator);
-    const QByteArray utf8 = text.toUtf8();
 
     // Fed a line at a time, so that every record knows the line it starts on.
+    const char* data = utf8.constData();
     qsizetype start = 0;
     while (start < utf8.size()) {
         qsizetype end = utf8.indexOf('\n', start);
         end = end < 0 ? utf8.size() : end + 1;
         ++reader.line;
-        const QByteArray line = utf8.sliced(start, end - start);
+        const QByteArrayView line(data + start, end - start);
         if (!reader.inRecord && !line.trimmed().isEmpty()) {
             reader.inRecord = true;
             reader.recordLine = reader.line;
         }
-        const size_t fed = csv_parse(parser.get(), line.constData(), size_t(line.size()),
-            Reader::field, Reader::record, &reader);
+        const size_t fed = csv_parse(
+            parser.get(), line.data(), size_t(line.size()), Reader::field, Reader::record, &reader);
         if (fed != size_t(line.size()))
             throw CsvError(reader.line, QString::fromLatin1(csv_strerror(csv_error(parser.get()))));
         start = end;

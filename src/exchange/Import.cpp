@@ -15,7 +15,10 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -71,6 +74,8 @@ VolumeUnit databaseVolume(bool metric)
 // Texts are cut to the field's size in characters, as the database counts them.
 QString cut(const QString& text, int limit)
 {
+    if (text.size() <= limit)
+        return text; // never more characters than UTF-16 units
     const QList<uint> chars = text.toUcs4();
     if (chars.size() <= limit)
         return text;
@@ -470,6 +475,76 @@ ImportPlan planImport(const Database& db, qint32 autKey, const QList<ImportRow>&
     return plan;
 }
 
+namespace {
+
+StoreError engineError(sqlite3* handle, const QString& doing)
+{
+    return StoreError(StoreError::Kind::Engine, doing, QString::fromUtf8(sqlite3_errmsg(handle)),
+        sqlite3_extended_errcode(handle));
+}
+
+// The rows go in through the engine's own interface: an import of years of fill-ups binds
+// tens of thousands of values, and a value object per field would cost more than the writing.
+void insertRows(
+    const Database& db, const QList<ImportRow>& rows, qint32 firstKey, qint32 useKey, qint32 autKey)
+{
+    const QString doing = QStringLiteral("Importing the transactions");
+    sqlite3* handle = db.handle();
+    if (!handle)
+        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
+    static const char sql[]
+        = "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
+          "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, LogComment) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
+        throw engineError(handle, doing);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const auto text = [raw](int column, const QString& value) {
+        if (value.isEmpty()) {
+            sqlite3_bind_null(raw, column);
+            return;
+        }
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(raw, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    };
+    qint32 key = firstKey;
+    char date[16];
+    for (const ImportRow& r : rows) {
+        const bool fuel = r.type == QLatin1String("Gas");
+        sqlite3_bind_int(raw, 1, key++);
+        sqlite3_bind_int(raw, 2, useKey);
+        text(3, r.type);
+        sqlite3_bind_int(raw, 4, autKey);
+        // The stored form, "YYYY-MM-DD", written without parsing a format for every row.
+        const int dateSize = std::snprintf(
+            date, sizeof date, "%04d-%02d-%02d", r.date.year(), r.date.month(), r.date.day());
+        sqlite3_bind_text(raw, 5, date, dateSize, SQLITE_TRANSIENT);
+        sqlite3_bind_int(raw, 6, r.date.month());
+        sqlite3_bind_int(raw, 7, r.odometer);
+        text(8, r.name);
+        // A new fill-up enters the chain with distance and economy 0, as one typed in does;
+        // maintenance and other expenses have no fuel values at all.
+        if (fuel) {
+            sqlite3_bind_int(raw, 9, 0);
+            sqlite3_bind_double(raw, 10, r.volume);
+            sqlite3_bind_double(raw, 11, 0.0);
+            sqlite3_bind_double(raw, 12, r.octane);
+            sqlite3_bind_double(raw, 13, r.price);
+        } else {
+            for (int column = 9; column <= 13; ++column)
+                sqlite3_bind_null(raw, column);
+        }
+        sqlite3_bind_double(raw, 14, r.cost);
+        text(15, r.comment);
+        if (sqlite3_step(raw) != SQLITE_DONE)
+            throw engineError(handle, doing);
+        sqlite3_reset(raw);
+    }
+}
+
+} // namespace
+
 ImportOutcome writeImport(const Database& db, qint32 autKey, const QList<ImportRow>& rows,
     const QDateTime& now, bool metric, qint32 sessionUseKey)
 {
@@ -496,24 +571,10 @@ ImportOutcome writeImport(const Database& db, qint32 autKey, const QList<ImportR
                            "VALUES (?, NULL, ?)"),
         {outcome.importUseKey, stamp});
 
-    qint32 key = takeKeys(db, KeyCounter::Log, int(plan.toImport.size()));
-    QSqlQuery insert = db.prepare(QStringLiteral(
-        "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
-        "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, LogComment) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QString doing = QStringLiteral("Importing the transactions");
+    const qint32 firstKey = takeKeys(db, KeyCounter::Log, int(plan.toImport.size()));
+    insertRows(db, plan.toImport, firstKey, outcome.importUseKey, autKey);
     const ImportRow* highest = nullptr;
     for (const ImportRow& r : plan.toImport) {
-        const bool fuel = r.type == QLatin1String("Gas");
-        const QVariant none;
-        // A new fill-up enters the chain with distance and economy 0, as one typed in does.
-        Database::run(insert,
-            {key++, outcome.importUseKey, r.type, autKey, dbDate(r.date), r.date.month(),
-                r.odometer, nullIfEmpty(r.name), fuel ? QVariant(0) : none,
-                fuel ? QVariant(r.volume) : none, fuel ? QVariant(0.0) : none,
-                fuel ? QVariant(r.octane) : none, fuel ? QVariant(r.price) : none, r.cost,
-                nullIfEmpty(r.comment)},
-            doing);
         if (!highest || r.odometer > highest->odometer)
             highest = &r;
     }

@@ -7,13 +7,50 @@
 
 namespace {
 
-// The numeric form: three groups of digits, "/", "-", "." or blanks between them, then maybe a
-// time.
-const QRegularExpression& numericDate()
+// The numeric form: three runs of digits (up to 4, 2 and 4), "/", "-", "." or blanks between
+// them, then maybe a time after a blank, "T" or ",". Read by hand: every row of a long file
+// has a date.
+struct DateParts {
+    QStringView a, b, c;
+};
+
+std::optional<DateParts> numericDate(QStringView text)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^(\d{1,4})\s*[-/. ]\s*(\d{1,2})\s*[-/. ]\s*(\d{1,4})(?:[\sT,].*)?$)"));
-    return re;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto digits = [&](qsizetype most) -> QStringView {
+        const qsizetype from = i;
+        while (i < n && i - from < most && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+        return text.sliced(from, i - from);
+    };
+    const auto separator = [&]() {
+        while (i < n && text[i] == QLatin1Char(' '))
+            ++i;
+        if (i < n
+            && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('/')
+                || text[i] == QLatin1Char('.')))
+            ++i;
+        while (i < n && text[i] == QLatin1Char(' '))
+            ++i;
+    };
+    DateParts parts;
+    parts.a = digits(4);
+    const qsizetype afterA = i;
+    separator();
+    if (parts.a.isEmpty() || i == afterA)
+        return std::nullopt;
+    parts.b = digits(2);
+    const qsizetype afterB = i;
+    separator();
+    if (parts.b.isEmpty() || i == afterB)
+        return std::nullopt;
+    parts.c = digits(4);
+    if (parts.c.isEmpty())
+        return std::nullopt;
+    if (i < n && !(text[i].isSpace() || text[i] == QLatin1Char('T') || text[i] == QLatin1Char(',')))
+        return std::nullopt;
+    return parts;
 }
 
 std::optional<int> monthNumber(const QString& word)
@@ -149,13 +186,13 @@ bool allDigits(QStringView s)
 
 std::optional<QDate> readFileDate(const QString& text, DateOrder order, const QDate& today)
 {
-    const QString t = text.trimmed();
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const auto m = numericDate().match(t);
-    if (!m.hasMatch())
-        return namedMonthDate(t, today);
-    const QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
+    const auto m = numericDate(t);
+    if (!m)
+        return namedMonthDate(t.toString(), today);
+    const QString a = m->a.toString(), b = m->b.toString(), c = m->c.toString();
     if (a.size() == 4 || order == DateOrder::YearMonthDay) {
         if (c.size() > 2)
             return std::nullopt;
@@ -168,8 +205,41 @@ std::optional<QDate> readFileDate(const QString& text, DateOrder order, const QD
     return dateOf(c, a.toInt(), b.toInt(), today);
 }
 
+namespace {
+
+// Digits with at most one decimal mark and nothing else, as most files write their numbers.
+std::optional<double> plainNumber(QStringView text, QChar decimal)
+{
+    if (text.isEmpty() || text.size() > 40)
+        return std::nullopt;
+    char buffer[48];
+    qsizetype size = 0;
+    bool digit = false, point = false;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) {
+            digit = true;
+            buffer[size++] = char(c.unicode());
+        } else if (c == decimal && !point) {
+            point = true;
+            buffer[size++] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit)
+        return std::nullopt;
+    bool ok = false;
+    const double value = QByteArrayView(buffer, size).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<double> readFileNumber(const QString& text, DecimalMark mark)
 {
+    if (const auto plain = plainNumber(QStringView(text).trimmed(),
+            mark == DecimalMark::Point ? QLatin1Char('.') : QLatin1Char(',')))
+        return plain;
     QString t = text;
     bool negative = false;
     if (!unwrapAmount(t, negative))
@@ -231,15 +301,14 @@ DateOrderGuess guessDateOrder(const QStringList& dates, DateOrder fallback)
     int evidence[3] = {0, 0, 0}; // by DateOrder
     int eitherWay = 0;
     for (const QString& text : dates) {
-        const auto m = numericDate().match(text.trimmed());
-        if (!m.hasMatch())
+        const auto m = numericDate(QStringView(text).trimmed());
+        if (!m)
             continue;
-        const QString a = m.captured(1);
-        if (a.size() == 4) {
+        if (m->a.size() == 4) {
             ++evidence[int(DateOrder::YearMonthDay)];
             continue;
         }
-        const int first = a.toInt(), second = m.captured(2).toInt();
+        const int first = m->a.toInt(), second = m->b.toInt();
         if (first > 12 && second <= 12)
             ++evidence[int(DateOrder::DayMonthYear)];
         else if (second > 12 && first <= 12)
@@ -263,29 +332,39 @@ DecimalMarkGuess guessDecimalMark(const QStringList& numbers, DecimalMark fallba
 {
     int point = 0, comma = 0, eitherWay = 0;
     for (const QString& text : numbers) {
-        QString t;
+        // Where the marks stand among the digits; everything else (signs, blanks) aside.
+        int digits = 0, commas = 0, points = 0;
+        int lastComma = -1, lastPoint = -1, leading = 0;
+        QChar first;
         for (const QChar c : text) {
-            if ((c.isDigit() && c.unicode() < 128) || c == QLatin1Char(',')
-                || c == QLatin1Char('.'))
-                t += c;
+            if (c.isDigit() && c.unicode() < 128) {
+                if (digits++ == 0)
+                    first = c;
+            } else if (c == QLatin1Char(',')) {
+                ++commas;
+                lastComma = digits;
+            } else if (c == QLatin1Char('.')) {
+                ++points;
+                lastPoint = digits;
+            } else {
+                continue;
+            }
+            if (commas + points == 0)
+                leading = digits;
         }
-        const qsizetype lastComma = t.lastIndexOf(QLatin1Char(','));
-        const qsizetype lastPoint = t.lastIndexOf(QLatin1Char('.'));
-        if (lastComma >= 0 && lastPoint >= 0) {
+        if (commas > 0 && points > 0) {
             ++(lastComma > lastPoint ? comma : point);
             continue;
         }
-        if (lastComma < 0 && lastPoint < 0)
+        if (commas == 0 && points == 0)
             continue;
-        const bool isComma = lastComma >= 0;
-        const QChar mark = isComma ? QLatin1Char(',') : QLatin1Char('.');
-        const qsizetype at = isComma ? lastComma : lastPoint;
-        const qsizetype after = t.size() - at - 1;
-        const QString before = t.first(at);
-        if (t.count(mark) > 1)
+        const bool isComma = commas > 0;
+        const int at = isComma ? lastComma : lastPoint;
+        const int after = digits - at;
+        if ((isComma ? commas : points) > 1)
             ++(isComma ? point : comma); // a group separator, so the other is the decimal mark
-        else if (after != 3 || before.isEmpty() || before == QLatin1String("0")
-            || before.size() > 3)
+        else if (after != 3 || leading == 0 || (leading == 1 && first == QLatin1Char('0'))
+            || leading > 3)
             ++(isComma ? comma : point);
         else
             ++eitherWay;

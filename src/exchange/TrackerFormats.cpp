@@ -121,20 +121,23 @@ QString normalised(const QString& header)
     return header.simplified().toLower();
 }
 
+// Compared as written, blanks around and letter case aside: testing every row of a long file
+// for a header must not copy its fields.
 bool nameMatches(const QString& header, const char* pattern)
 {
-    QString p = QLatin1String(pattern);
+    const QStringView name = QStringView(header).trimmed();
+    QLatin1StringView p(pattern);
     const bool prefix = p.endsWith(QLatin1Char('*'));
     const bool contains = p.startsWith(QLatin1Char('*'));
     if (prefix)
         p.chop(1);
     if (contains)
-        p.remove(0, 1);
+        p = p.sliced(1);
     if (contains)
-        return header.contains(p);
+        return name.contains(p, Qt::CaseInsensitive);
     if (prefix)
-        return header.startsWith(p);
-    return header == p;
+        return name.startsWith(p, Qt::CaseInsensitive);
+    return name.compare(p, Qt::CaseInsensitive) == 0;
 }
 
 int findColumn(const QStringList& headers, const char* pattern)
@@ -190,7 +193,7 @@ QString unitWords(const QString& header)
 
 std::optional<DistanceUnit> distanceFrom(const QString& header)
 {
-    const QString w = unitWords(header);
+    const QString w = unitWords(normalised(header));
     if (w == QLatin1String("km") || w.startsWith(QLatin1String("kilomet")))
         return DistanceUnit::Kilometers;
     if (w == QLatin1String("mi") || w == QLatin1String("miles"))
@@ -200,7 +203,7 @@ std::optional<DistanceUnit> distanceFrom(const QString& header)
 
 std::optional<VolumeUnit> volumeFrom(const QString& header)
 {
-    const QString w = unitWords(header);
+    const QString w = unitWords(normalised(header));
     if (w.contains(QLatin1String("imp")) || w.contains(QLatin1String("uk gal")))
         return VolumeUnit::ImperialGallons;
     if (w == QLatin1String("l") || w == QLatin1String("ltr") || w.startsWith(QLatin1String("litre"))
@@ -344,12 +347,10 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
             table = {};
             continue;
         }
-        QStringList headers;
-        for (const QString& f : record.fields)
-            headers.append(normalised(f));
         const TableSpec* matched = nullptr;
         for (const TableSpec& spec : specs()) {
-            if ((!format || spec.format == *format) && headerMatches(spec, headers, section)) {
+            if ((!format || spec.format == *format)
+                && headerMatches(spec, record.fields, section)) {
                 matched = &spec;
                 break;
             }
@@ -357,8 +358,8 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
         if (matched) {
             format = matched->format;
             headerFound = true;
-            table = openTable(*matched, headers, section);
-            noteUnits(file, table, headers);
+            table = openTable(*matched, record.fields, section);
+            noteUnits(file, table, record.fields);
             continue;
         }
         if (!table.spec)

@@ -295,6 +295,24 @@ private slots:
         QCOMPARE(dayFirst.refused.size(), 3); // 13/13 is no date either way
     }
 
+    // Fuelly lets a user log trip distances only: each reading follows from the one before.
+    void tripDistancesGiveTheReadings()
+    {
+        const QByteArray bytes = fileText(
+            {"car_name,model,mpg,odometer,miles,gallons,price,city_percentage,fuelup_date,"
+             "date_added,tags,notes,missed_fuelup,partial_fuelup,latitude,longitude,brand",
+                "Van,X,,,310,10,3.1,0,3/2/2024,3/2/2024,,,0,0,,,",
+                "Van,X,,10300,300,10,3.1,0,3/16/2024,3/16/2024,,,0,0,,,",
+                "Van,X,,,250,10,3.1,0,3/23/2024,3/23/2024,,,0,0,,,",
+                "Van,X,,,280,10,3.1,0,3/30/2024,3/30/2024,,,0,0,,,"});
+        const Read r = readWithGuess(bytes, false);
+        QCOMPARE(r.rows.refused, QList<RefusedRow>({{2, "it has no odometer reading"}}));
+        QList<qint32> readings;
+        for (const ImportRow& row : r.rows.rows)
+            readings << row.odometer;
+        QCOMPARE(readings, QList<qint32>({10300, 10550, 10830}));
+    }
+
     void aFileOfSeveralAutomobilesGivesOneAutomobilesRows()
     {
         QByteArray bytes = fuellyUs();

@@ -227,7 +227,14 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
         BusyCursor busy;
         closeScreen();
     });
-    connect(&ctx().changes, &ChangeNotifier::automobileSaved, this, &ImportScreen::loadAutomobiles);
+    // What is stored decides which rows are duplicates, and whether Undo may run.
+    ChangeNotifier& changes = ctx().changes;
+    connect(&changes, &ChangeNotifier::automobileSaved, this, &ImportScreen::loadAutomobiles);
+    connect(&changes, &ChangeNotifier::automobileDeleted, this, &ImportScreen::loadAutomobiles);
+    connect(&changes, &ChangeNotifier::transactionsChanged, this, [this] {
+        updateUndo();
+        refresh();
+    });
     addHelpTopicMenu(50);
     finishFields();
     loadAutomobiles();
@@ -451,15 +458,11 @@ void ImportScreen::import()
                                .arg(outcome.duplicates)
                                .arg(m_rows->refused.size()),
         Prompts::Icon::Information);
-    updateUndo();
-    refresh();
 }
 
 void ImportScreen::undo()
 {
     UndoLastImport(workspace());
-    updateUndo();
-    refresh();
 }
 
 void ImportScreen::updateUndo()

@@ -48,3 +48,4 @@ void taskCheckScenes(ScreenshotSession& session);
 void shoppingScenes(ScreenshotSession& session);
 void reportScenes(ScreenshotSession& session);
 void analysisScenes(ScreenshotSession& session);
+void exchangeScenes(ScreenshotSession& session);

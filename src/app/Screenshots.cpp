@@ -27,5 +27,6 @@ int main(int argc, char* argv[])
     shoppingScenes(session);
     reportScenes(session);
     analysisScenes(session);
+    exchangeScenes(session);
     return 0;
 }

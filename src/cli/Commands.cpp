@@ -13,6 +13,9 @@ int runReportCommand(const QStringList& arguments);
 int runAnalysisCommand(const QStringList& arguments);
 int runGraphCommand(const QStringList& arguments);
 bool graphCommandDraws(int argc, char* argv[]);
+int runImportCommand(const QStringList& arguments);
+int runExportCommand(const QStringList& arguments);
+int runUndoImportCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -51,6 +54,14 @@ const std::vector<CliCommand>& cliCommands()
             "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--metric] [--png|--svg|--pdf OUT]",
             "one monthly graph of one automobile as figures, and as a picture when asked",
             runGraphCommand, graphCommandDraws},
+        {"import",
+            "FILE CSV --automobile KEY [--format fuelly|fuelio|lubelogger|drivvo|acar|drivetally] "
+            "[--date-order dmy|mdy|ymd] [--decimal-comma] [--dry-run]",
+            "one automobile's history from another tracker's CSV export", runImportCommand},
+        {"export", "FILE OUT.csv [--automobile KEY] [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
+            "transactions to CSV (UTF-8, units in the header, ISO dates)", runExportCommand},
+        {"undo-import", "FILE", "remove the last import while nothing newer was saved",
+            runUndoImportCommand},
     };
     return commands;
 }

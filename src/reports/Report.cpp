@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -243,6 +244,8 @@ void Report::exitScreen()
 void ShowReport(Workspace& workspace)
 {
     BusyCursor busy;
+    if (bringOpenScreenToFront(workspace, QStringLiteral("Report")))
+        return;
     auto* screen = new Report(workspace);
     if (!screen->load()) {
         delete screen;

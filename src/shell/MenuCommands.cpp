@@ -3,6 +3,8 @@
 #include "analysis/DataAnalysis.h"
 #include "analysis/Graph.h"
 #include "common/Prompts.h"
+#include "exchange/ExportScreen.h"
+#include "exchange/ImportScreen.h"
 #include "reports/Report.h"
 #include "session/DatabaseMaintenance.h"
 #include "shopping/Lease.h"
@@ -67,6 +69,11 @@ const std::vector<Menu>& menus()
                     [](Workspace& w) { w.openDatabase(); }},
                 {"mnuFileClose", "mnuLogClose", "&Close", nullptr, {}, A::WithDatabase,
                     [](Workspace& w) { w.closeDatabase(); }},
+                separator(false, true),
+                {nullptr, "mnuLogImport", "&Import...", nullptr, {}, A::Always,
+                    [](Workspace& w) { ShowImport(w); }},
+                {nullptr, "mnuLogExport", "&Export...", nullptr, {}, A::Always,
+                    [](Workspace& w) { ShowExport(w); }},
                 separator(true, true),
                 {"mnuFileOptions", "mnuLogOptions", "O&ptions", nullptr, {}, A::Always,
                     [](Workspace& w) { w.showOptions(); }},
@@ -77,6 +84,11 @@ const std::vector<Menu>& menus()
                     [](Workspace& w) { w.exitProgram(false); }},
                 {nullptr, "mnuLogExit", "E&xit", nullptr, {}, A::Always,
                     [](Workspace& w) { w.exitProgram(true); }},
+            }},
+        {"&Edit", nullptr, "mnuLogEdit",
+            {
+                {nullptr, "mnuEditUndoImport", "&Undo Last Import", nullptr, {}, A::Always,
+                    [](Workspace& w) { UndoLastImport(w); }},
             }},
         {"&Automobile", nullptr, "mnuAutomobile",
             {

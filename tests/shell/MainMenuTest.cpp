@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(itemsOf(bar, QStringLiteral("&File")),
             QStringList({"&New", "&Open", "&Close [off]", "-", "O&ptions", "-", "E&xit"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Shopping")),
-            QStringList({"L&oan Calculator [off]", "L&ease Calculator [off]"}));
+            QStringList({"L&oan Calculator", "L&ease Calculator"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Help")),
             QStringList(

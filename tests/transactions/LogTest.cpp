@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -310,21 +311,23 @@ private slots:
             items << itemsOf(menu);
         }
         QCOMPARE(titles,
-            QStringList({"&File", "&Automobile", "&Transactions", "&Reporting", "&Shopping",
-                "&Utility", "&Help"}));
+            QStringList({"&File", "&Edit", "&Automobile", "&Transactions", "&Reporting",
+                "&Shopping", "&Utility", "&Help"}));
         QCOMPARE(items.value(0),
-            QStringList({"&New", "&Open", "&Close", "-", "O&ptions", "-", "E&xit"}));
-        QCOMPARE(items.value(1),
-            QStringList({"&Add (Ctrl+A)", "&Modify", "&Delete", "-", "Data A&nalysis [off]",
-                "Task &Check [off]"}));
+            QStringList({"&New", "&Open", "&Close", "-", "&Import...", "&Export...", "-",
+                "O&ptions", "-", "E&xit"}));
+        QCOMPARE(items.value(1), QStringList({"&Undo Last Import"}));
         QCOMPARE(items.value(2),
+            QStringList(
+                {"&Add (Ctrl+A)", "&Modify", "&Delete", "-", "Data A&nalysis", "Task &Check"}));
+        QCOMPARE(items.value(3),
             QStringList(
                 {"Add &Gasoline (Ctrl+G)", "Add &Maintenance (Ctrl+M)", "Add &Other (Ctrl+O)", "-",
                     "Modi&fy Selected (Ctrl+F)", "&Delete Selected (Ctrl+D)"}));
-        QCOMPARE(items.value(3), QStringList({"&Reports [off]", "&Graphs [off]"}));
-        QCOMPARE(items.value(4), QStringList({"L&oan [off]", "L&ease [off]"}));
-        QCOMPARE(items.value(5), QStringList({"&Database Maintenance"}));
-        QCOMPARE(items.value(6),
+        QCOMPARE(items.value(4), QStringList({"&Reports", "&Graphs"}));
+        QCOMPARE(items.value(5), QStringList({"L&oan", "L&ease"}));
+        QCOMPARE(items.value(6), QStringList({"&Database Maintenance"}));
+        QCOMPARE(items.value(7),
             QStringList(
                 {"&Contents (F1)", "&Search for Help On ...", "-", "&About Drivetally v2.1 ..."}));
     }
@@ -369,6 +372,44 @@ private slots:
         s.item("mnuAutAdd")->trigger();
         QVERIFY(s.workspace.findScreen(QStringLiteral("Aut")));
         QCOMPARE(env.ctx->AutMode, 1);
+    }
+
+    // Each item of the list's menus that opens a screen opens it, and only one of it.
+    void menuItemsOpenTheirScreens_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("import") << "mnuLogImport"
+                                << "Import";
+        QTest::newRow("export") << "mnuLogExport"
+                                << "Export";
+        QTest::newRow("data analysis") << "mnuAutAnalysis"
+                                       << "DataAnalysis";
+        QTest::newRow("task check") << "mnuAutTaskCheck"
+                                    << "AutChk";
+        QTest::newRow("reports") << "mnuRptReports"
+                                 << "Report";
+        QTest::newRow("graphs") << "mnuRptGraphs"
+                                << "Graph";
+        QTest::newRow("loan") << "mnuLogLoan"
+                              << "Loan";
+        QTest::newRow("lease") << "mnuLogLease"
+                               << "Lease";
+    }
+
+    void menuItemsOpenTheirScreens()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, screen);
+        TestEnv env;
+        Screen s(env);
+        s.item(qPrintable(item))->trigger();
+        QVERIFY(s.workspace.findScreen(screen));
+        s.item(qPrintable(item))->trigger();
+        int open = 0;
+        for (QMdiSubWindow* w : s.workspace.area().subWindowList())
+            open += w->widget()->objectName() == screen ? 1 : 0;
+        QCOMPARE(open, 1);
     }
 
     void addOffersTheKindsOfTransaction()

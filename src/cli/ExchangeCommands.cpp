@@ -1,0 +1,301 @@
+// import, export, undo-import: a history in from another tracker's CSV file, transactions out
+// to CSV, and the last import taken back.
+#include "cli/CliCommand.h"
+#include "common/Clock.h"
+#include "common/Settings.h"
+#include "exchange/Export.h"
+#include "exchange/Import.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The database does not record its units; the user's option does, as for the program.
+bool databaseIsMetric()
+{
+    return Settings::forUser()->metric();
+}
+
+std::optional<qint32> keyOption(const QCommandLineParser& parser, const QString& name)
+{
+    bool ok = false;
+    const qint32 key = parser.value(name).toInt(&ok);
+    if (!ok || key <= 0) {
+        cliErr() << "drivetally-cli: --" << name
+                 << " takes an automobile's key (a number above 0), "
+                 << "not \"" << parser.value(name) << "\".\n";
+        return std::nullopt;
+    }
+    return key;
+}
+
+// The automobile's name, or no value (and the complaint) when the database has no such one.
+std::optional<QString> automobileName(const Database& db, qint32 key, const QString& file)
+{
+    const QVariant name
+        = db.scalar(QStringLiteral("SELECT ifnull(AutNam, '') FROM Aut WHERE AutKey = ?"), {key});
+    if (name.isNull()) {
+        cliErr() << "drivetally-cli: " << file << " has no automobile with the key " << key
+                 << "; nothing was changed.\n";
+        return std::nullopt;
+    }
+    return name.toString();
+}
+
+void printLines(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        cliOut() << line << '\n';
+}
+
+struct ImportRequest {
+    QString database;
+    QString csv;
+    qint32 autKey = 0;
+    std::optional<SourceFormat> format;
+    std::optional<DateOrder> dateOrder;
+    bool decimalComma = false;
+    std::optional<DistanceUnit> distance;
+    std::optional<VolumeUnit> volume;
+    bool dryRun = false;
+};
+
+int runImport(const ImportRequest& request)
+{
+    QFile csv(request.csv);
+    if (!csv.open(QIODevice::ReadOnly)) {
+        cliErr() << "drivetally-cli: cannot read " << request.csv << ": " << csv.errorString()
+                 << "; nothing was imported.\n";
+        return CliFailure;
+    }
+    const QByteArray bytes = csv.readAll();
+    const bool metric = databaseIsMetric();
+    try {
+        Database db = Database::open(request.database,
+            request.dryRun ? Database::Access::ReadOnly : Database::Access::ReadWrite);
+        const auto name = automobileName(db, request.autKey, request.database);
+        if (!name)
+            return CliFailure;
+
+        SourceFile file;
+        try {
+            file = readImportFile(bytes, request.format);
+        } catch (const CsvError& e) {
+            cliErr() << "drivetally-cli: " << request.csv
+                     << (e.line() > 0 ? QStringLiteral(", line %1").arg(e.line()) : QString())
+                     << ": " << e.text() << "; nothing was imported.\n";
+            return CliFailure;
+        }
+        ReadChoices choices = guessChoices(file, metric, *name).choices;
+        if (request.dateOrder)
+            choices.dateOrder = *request.dateOrder;
+        if (request.decimalComma)
+            choices.decimalMark = DecimalMark::Comma;
+        if (request.distance)
+            choices.distance = *request.distance;
+        if (request.volume)
+            choices.volume = *request.volume;
+
+        const SystemClock clock;
+        const ImportRows rows = readImportRows(file, choices, metric, clock.today());
+        const ImportPlan plan = planImport(db, request.autKey, rows.rows);
+        cliOut() << "Automobile: " << *name << " (key " << request.autKey << ")\n";
+        if (!request.dryRun)
+            writeImport(db, request.autKey, rows.rows, clock.now(), metric);
+        printLines(importSummary({&file, choices, metric, &rows, &plan}, !request.dryRun));
+        if (request.dryRun)
+            cliOut() << "Dry run: nothing was written.\n";
+    } catch (const StoreError& e) {
+        cliErr() << "drivetally-cli: " << request.database << ": " << e.text()
+                 << "; nothing was imported.\n";
+        return CliFailure;
+    }
+    return CliSuccess;
+}
+
+int exportTo(const QString& database, const QString& out, const ExportRange& range)
+{
+    try {
+        Database db = Database::open(database, Database::Access::ReadOnly);
+        if (range.autKey != 0 && !automobileName(db, range.autKey, database))
+            return CliFailure;
+        const ExportResult result = exportTransactions(db, range, databaseIsMetric());
+        if (const auto reason = saveExportFile(out, result.csv)) {
+            cliErr() << "drivetally-cli: cannot write " << out << ": " << *reason << ".\n";
+            return CliFailure;
+        }
+        cliOut() << "Exported " << result.rows << " transactions to "
+                 << QFileInfo(out).absoluteFilePath() << '\n';
+    } catch (const StoreError& e) {
+        cliErr() << "drivetally-cli: " << database << ": " << e.text() << ".\n";
+        return CliFailure;
+    }
+    return CliSuccess;
+}
+
+// A choice among a few words; complains and gives no value for any other.
+template <typename T>
+std::optional<std::optional<T>> wordOption(const QCommandLineParser& parser, const QString& name,
+    const std::initializer_list<std::pair<const char*, T>>& words)
+{
+    if (!parser.isSet(name))
+        return std::optional<T>();
+    const QString value = parser.value(name).toLower();
+    QStringList known;
+    for (const auto& [word, meaning] : words) {
+        if (value == QLatin1String(word))
+            return std::optional<T>(meaning);
+        known << QLatin1String(word);
+    }
+    cliErr() << "drivetally-cli: --" << name << " takes one of " << known.join(QStringLiteral(", "))
+             << ", not \"" << parser.value(name) << "\".\n";
+    return std::nullopt;
+}
+
+} // namespace
+
+int runImportCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("CSV"), QStringLiteral("The file to import."));
+    parser.addOption({QStringLiteral("automobile"),
+        QStringLiteral("The automobile the history belongs to."), QStringLiteral("KEY")});
+    parser.addOption({QStringLiteral("format"),
+        QStringLiteral("Read the file as this format instead of recognising it from its header: "
+                       "fuelly, fuelio, lubelogger, drivvo, acar or drivetally."),
+        QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("date-order"),
+        QStringLiteral("The order of day, month and year in the file's dates: dmy, mdy or ymd "
+                       "(without it, the order the dates show, else the usual one)."),
+        QStringLiteral("ORDER")});
+    parser.addOption({QStringLiteral("decimal-comma"),
+        QStringLiteral("The file writes numbers with a decimal comma (1.234,56).")});
+    parser.addOption({QStringLiteral("distance"),
+        QStringLiteral("The file's distances are in mi or km (when its header does not say)."),
+        QStringLiteral("UNIT")});
+    parser.addOption({QStringLiteral("volume"),
+        QStringLiteral(
+            "The file's volumes are in gal, l or impgal (when its header does not say)."),
+        QStringLiteral("UNIT")});
+    parser.addOption({QStringLiteral("dry-run"),
+        QStringLiteral("Print what would be imported, skipped and refused; write nothing.")});
+    if (const auto done = parseCliArguments(parser, arguments, 2,
+            QStringLiteral("Imports one automobile's history from the CSV file another fuel "
+                           "tracker (or Drivetally) exported, skipping transactions already "
+                           "stored; prints what was imported, skipped and refused.")))
+        return *done;
+
+    ImportRequest request;
+    request.database = parser.positionalArguments().at(0);
+    request.csv = parser.positionalArguments().at(1);
+    request.dryRun = parser.isSet(QStringLiteral("dry-run"));
+    request.decimalComma = parser.isSet(QStringLiteral("decimal-comma"));
+    if (!parser.isSet(QStringLiteral("automobile"))) {
+        cliErr() << "drivetally-cli: import needs --automobile KEY.\n";
+        return CliUsage;
+    }
+    const auto key = keyOption(parser, QStringLiteral("automobile"));
+    if (!key)
+        return CliUsage;
+    request.autKey = *key;
+    if (parser.isSet(QStringLiteral("format"))) {
+        request.format = formatFromKeyword(parser.value(QStringLiteral("format")));
+        if (!request.format) {
+            cliErr() << "drivetally-cli: --format takes fuelly, fuelio, lubelogger, drivvo, acar "
+                     << "or drivetally, not \"" << parser.value(QStringLiteral("format"))
+                     << "\".\n";
+            return CliUsage;
+        }
+    }
+    const auto order = wordOption<DateOrder>(parser, QStringLiteral("date-order"),
+        {{"dmy", DateOrder::DayMonthYear}, {"mdy", DateOrder::MonthDayYear},
+            {"ymd", DateOrder::YearMonthDay}});
+    const auto distance = wordOption<DistanceUnit>(parser, QStringLiteral("distance"),
+        {{"mi", DistanceUnit::Miles}, {"km", DistanceUnit::Kilometers}});
+    const auto volume = wordOption<VolumeUnit>(parser, QStringLiteral("volume"),
+        {{"gal", VolumeUnit::UsGallons}, {"l", VolumeUnit::Liters},
+            {"impgal", VolumeUnit::ImperialGallons}});
+    if (!order || !distance || !volume)
+        return CliUsage;
+    request.dateOrder = *order;
+    request.distance = *distance;
+    request.volume = *volume;
+    return runImport(request);
+}
+
+int runExportCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("OUT.csv"),
+        QStringLiteral("The CSV file to write (replaced if it exists)."));
+    parser.addOption({QStringLiteral("automobile"),
+        QStringLiteral("Only this automobile's transactions (without it, every active "
+                       "automobile's)."),
+        QStringLiteral("KEY")});
+    parser.addOption({QStringLiteral("from"), QStringLiteral("The first day to export."),
+        QStringLiteral("YYYY-MM-DD")});
+    parser.addOption({QStringLiteral("to"), QStringLiteral("The last day to export."),
+        QStringLiteral("YYYY-MM-DD")});
+    if (const auto done = parseCliArguments(parser, arguments, 2,
+            QStringLiteral("Exports transactions to a CSV file in UTF-8: a header row naming the "
+                           "units, ISO dates and \".\" decimals, which import reads back.")))
+        return *done;
+
+    ExportRange range;
+    if (parser.isSet(QStringLiteral("automobile"))) {
+        const auto key = keyOption(parser, QStringLiteral("automobile"));
+        if (!key)
+            return CliUsage;
+        range.autKey = *key;
+    }
+    for (const QString& name : {QStringLiteral("from"), QStringLiteral("to")}) {
+        if (!parser.isSet(name))
+            continue;
+        const auto date = cliDateOption(parser, name);
+        if (!date)
+            return CliUsage;
+        (name == QLatin1String("from") ? range.from : range.to) = *date;
+    }
+    if (range.from && range.to && *range.from > *range.to) {
+        cliErr() << "drivetally-cli: --from is after --to.\n";
+        return CliUsage;
+    }
+    return exportTo(parser.positionalArguments().at(0), parser.positionalArguments().at(1), range);
+}
+
+int runUndoImportCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
+    if (const auto done = parseCliArguments(parser, arguments, 1,
+            QStringLiteral("Removes the transactions of the last import, as long as nothing was "
+                           "saved after it, and recomputes the fuel economy and the tasks.")))
+        return *done;
+    const QString database = parser.positionalArguments().at(0);
+    try {
+        Database db = Database::open(database);
+        const std::optional<LastImport> last = findLastImport(db);
+        const QString refusal = undoRefusal(last);
+        if (!refusal.isEmpty()) {
+            cliErr() << "drivetally-cli: " << refusal << '\n';
+            return CliFailure;
+        }
+        if (undoLastImport(db, databaseIsMetric()) == 0) {
+            // Something was saved between the look and the removal.
+            cliErr() << "drivetally-cli: " << undoRefusal(findLastImport(db)) << '\n';
+            return CliFailure;
+        }
+        cliOut() << undoDone(*last) << '\n';
+    } catch (const StoreError& e) {
+        cliErr() << "drivetally-cli: " << database << ": " << e.text()
+                 << "; nothing was changed.\n";
+        return CliFailure;
+    }
+    return CliSuccess;
+}

@@ -1,0 +1,184 @@
+#include "exchange/CsvFile.h"
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <csv.h>
+
+CsvError::CsvError(int line, const QString& text)
+    : std::runtime_error(text.toStdString())
+    , m_line(line)
+    , m_text(text)
+{ }
+
+namespace {
+
+// The file as UTF-8 bytes: taken as it is when it is UTF-8 already (after its byte-order mark),
+// converted from UTF-16 with its mark, and read as Latin-1 when it is neither: older
+// spreadsheets write their own code page, and Latin-1 keeps every byte as a character rather
+// than losing the row.
+QByteArray utf8Of(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.sliced(3);
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString(QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2))).toUtf8();
+    if (bytes.startsWith("\xFE\xFF"))
+        return QString(QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2))).toUtf8();
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return bytes;
+    return QString::fromLatin1(bytes).toUtf8();
+}
+
+bool isSeparator(char c)
+{
+    return c == ',' || c == ';' || c == '\t';
+}
+
+// The separator is the one the first line of several fields uses most, outside quotes: that
+// line is a header, which holds no decimal commas to mislead the count.
+char detectSeparator(const QByteArray& text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        int commas = 0, semicolons = 0, tabs = 0;
+        bool quoted = false;
+        for (qsizetype i = start; i < end; ++i) {
+            const char c = text[i];
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && isSeparator(c))
+                ++(c == ',' ? commas : c == ';' ? semicolons : tabs);
+        }
+        if (commas + semicolons + tabs > 0) {
+            if (semicolons > commas && semicolons >= tabs)
+                return ';';
+            if (tabs > commas)
+                return '\t';
+            return ',';
+        }
+        start = end + 1;
+    }
+    return ',';
+}
+
+struct Reader {
+    CsvTable table;
+    QStringList fields;
+    int line = 0;
+    int recordLine = 0;
+    bool inRecord = false;
+
+    static void field(void* data, size_t size, void* self)
+    {
+        auto* r = static_cast<Reader*>(self);
+        QString text = QString::fromUtf8(static_cast<const char*>(data), qsizetype(size));
+        if (text.contains(QLatin1Char('\r'))) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
+        r->fields.append(text);
+    }
+
+    static void record(int, void* self)
+    {
+        auto* r = static_cast<Reader*>(self);
+        const bool blank = std::all_of(
+            r->fields.cbegin(), r->fields.cend(), [](const QString& f) { return f.isEmpty(); });
+        if (!blank)
+            r->table.records.append({r->inRecord ? r->recordLine : r->line, r->fields});
+        r->fields.clear();
+        r->inRecord = false;
+    }
+};
+
+class Parser {
+public:
+    Parser(char separator)
+    {
+        if (csv_init(&m_parser, 0) != 0)
+            throw CsvError(0, QStringLiteral("there is not enough memory to read the file"));
+        csv_set_delim(&m_parser, static_cast<unsigned char>(separator));
+    }
+    ~Parser() { csv_free(&m_parser); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
+
+    csv_parser* get() { return &m_parser; }
+
+private:
+    csv_parser m_parser;
+};
+
+} // namespace
+
+CsvTable readCsv(const QByteArray& bytes)
+{
+    QByteArray utf8 = utf8Of(bytes);
+    // Files from old Macs end their lines with CR alone.
+    if (!utf8.contains('\n'))
+        utf8.replace('\r', '\n');
+
+    Reader reader;
+    reader.table.separator = detectSeparator(utf8);
+    Parser parser(reader.table.separator);
+
+    // Fed a line at a time, so that every record knows the line it starts on.
+    const char* data = utf8.constData();
+    qsizetype start = 0;
+    while (start < utf8.size()) {
+        qsizetype end = utf8.indexOf('\n', start);
+        end = end < 0 ? utf8.size() : end + 1;
+        ++reader.line;
+        const QByteArrayView line(data + start, end - start);
+        if (!reader.inRecord && !line.trimmed().isEmpty()) {
+            reader.inRecord = true;
+            reader.recordLine = reader.line;
+        }
+        const size_t fed = csv_parse(
+            parser.get(), line.data(), size_t(line.size()), Reader::field, Reader::record, &reader);
+        if (fed != size_t(line.size()))
+            throw CsvError(reader.line, QString::fromLatin1(csv_strerror(csv_error(parser.get()))));
+        start = end;
+    }
+    // After a line end outside quotes every record is complete: one still open has a quote
+    // that is never closed, which would swallow the rest of the file into one field.
+    if (!utf8.endsWith('\n'))
+        csv_parse(parser.get(), "\n", 1, Reader::field, Reader::record, &reader);
+    if (reader.inRecord) {
+        throw CsvError(reader.recordLine,
+            QStringLiteral("a quoted field that starts on line %1 is never closed")
+                .arg(reader.recordLine));
+    }
+    csv_fini(parser.get(), Reader::field, Reader::record, &reader);
+    return reader.table;
+}
+
+QByteArray csvLine(const QStringList& fields, char separator)
+{
+    QByteArray out;
+    bool first = true;
+    for (const QString& field : fields) {
+        if (!first)
+            out += separator;
+        first = false;
+        const QByteArray utf8 = field.toUtf8();
+        const bool quote = utf8.contains(separator) || utf8.contains('"') || utf8.contains('\n')
+            || utf8.contains('\r')
+            || (!utf8.isEmpty() && (utf8.front() == ' ' || utf8.back() == ' '));
+        if (!quote) {
+            out += utf8;
+            continue;
+        }
+        // The quoted form, quotes inside doubled, as the library writes it.
+        QByteArray quoted(utf8.size() * 2 + 2, Qt::Uninitialized);
+        const size_t written = csv_write(
+            quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
+        quoted.truncate(qsizetype(written));
+        out += quoted;
+    }
+    out += "\r\n";
+    return out;
+}

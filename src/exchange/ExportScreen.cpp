@@ -1,0 +1,178 @@
+#include "exchange/ExportScreen.h"
+
+#include "common/AppContext.h"
+#include "common/Clock.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "exchange/Export.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "transactions/TransactionList.h"
+#include "ui/BusyCursor.h"
+#include "ui/DateBox.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("Export"), parent)
+    , m_metric(ctx().settings.metric())
+{
+    setWindowTitle(tr("Export"));
+    applyScreenFace(this);
+
+    m_automobile = new QComboBox(this);
+    m_automobile->setObjectName(QStringLiteral("AutKey"));
+    m_automobile->setMinimumContentsLength(24);
+    m_from = new DateBox(ctx().clock, this);
+    m_from->setObjectName(QStringLiteral("tboxFrom"));
+    m_to = new DateBox(ctx().clock, this);
+    m_to->setObjectName(QStringLiteral("tboxTo"));
+    m_file = new QLineEdit(this);
+    m_file->setObjectName(QStringLiteral("tboxFile"));
+    m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 50);
+    auto* browse = new QPushButton(tr("&Browse..."), this);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+    auto* save = new QPushButton(tr("E&xport"), this);
+    save->setObjectName(QStringLiteral("btnExport"));
+    save->setDefault(true);
+    auto* cancel = new QPushButton(tr("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    auto* form = new QGridLayout;
+    form->addWidget(caption(tr("&Automobile"), m_automobile), 0, 0);
+    form->addWidget(m_automobile, 0, 1, 1, 2);
+    form->addWidget(caption(tr("&From"), m_from), 1, 0);
+    form->addWidget(m_from, 1, 1);
+    form->addWidget(new QLabel(tr("(+/-)  empty: from the first transaction"), this), 1, 2);
+    form->addWidget(caption(tr("&To"), m_to), 2, 0);
+    form->addWidget(m_to, 2, 1);
+    form->addWidget(new QLabel(tr("(+/-)  empty: to the last transaction"), this), 2, 2);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file, 1);
+    fileRow->addWidget(browse);
+    form->addWidget(caption(tr("F&ile"), m_file), 3, 0);
+    form->addLayout(fileRow, 3, 1, 1, 3);
+    form->setColumnStretch(3, 1);
+
+    auto* note = new QLabel(tr("The file is CSV in UTF-8: a header row that names the units, "
+                               "dates as 2026-12-15 and numbers with a \".\", as spreadsheets "
+                               "and other programs read them. Import reads it back."),
+        this);
+    note->setWordWrap(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Export"), this));
+    layout->addSpacing(8);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addWidget(note);
+    layout->addSpacing(12);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    try {
+        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+        for (const AutomobileChoice& entry : filterEntries(db))
+            m_automobile->addItem(entry.name, entry.key);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    }
+    m_automobile->setCurrentIndex(std::max(0, m_automobile->findData(ctx().LogFilterAutKey)));
+    m_file->setText(QDir::home().filePath(QStringLiteral("Drivetally transactions.csv")));
+
+    connect(browse, &QPushButton::clicked, this, &ExportScreen::browse);
+    connect(save, &QPushButton::clicked, this, &ExportScreen::exportFile);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        BusyCursor busy;
+        closeScreen();
+    });
+    addHelpTopicMenu(50);
+    finishFields();
+}
+
+void ExportScreen::browse()
+{
+    QString path;
+    {
+        NormalCursorWhileShown normal;
+        path
+            = QFileDialog::getSaveFileName(workspace().dialogParent(), tr("Export"), m_file->text(),
+                tr("CSV files (*.csv);;All Files (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    }
+    if (!path.isEmpty())
+        m_file->setText(path);
+}
+
+void ExportScreen::exportFile()
+{
+    BusyCursor busy;
+    ExportForm form;
+    form.autKey = m_automobile->currentIndex() >= 0 ? m_automobile->currentData().toInt() : 0;
+    form.from = m_from->text();
+    form.to = m_to->text();
+    form.file = m_file->text().trimmed();
+    const QDate today = ctx().clock.today();
+    if (refuse(validateExport(form, today)))
+        return;
+    const QString path = QFileInfo(form.file).absoluteFilePath();
+    if (QFileInfo::exists(path)
+        && !ctx().prompts.askYesNo(
+            tr("The file %1 already exists.  Replace it?").arg(QDir::toNativeSeparators(path)),
+            Prompts::Icon::Question, Prompts::Answer::No))
+        return;
+
+    ExportResult result;
+    try {
+        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+        result = exportTransactions(db, exportRange(form, today), m_metric);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    if (const auto reason = saveExportFile(path, result.csv)) {
+        ctx().prompts.inform(tr("The file %1 could not be written: %2.  Nothing was exported.")
+                                 .arg(QDir::toNativeSeparators(path), *reason),
+            Prompts::Icon::Information);
+        return;
+    }
+    AppContext& context = ctx();
+    closeScreen();
+    context.prompts.inform(
+        tr("Exported %1 transactions to %2.").arg(result.rows).arg(QDir::toNativeSeparators(path)),
+        Prompts::Icon::Information);
+}
+
+void ShowExport(Workspace& workspace)
+{
+    BusyCursor busy;
+    if (ChildScreen* open = workspace.findScreen(QStringLiteral("Export"))) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+            window->mdiArea()->setActiveSubWindow(window);
+        return;
+    }
+    workspace.openScreen(new ExportScreen(workspace), Workspace::Size::Normal);
+}

@@ -1,0 +1,513 @@
+#include "exchange/ImportScreen.h"
+
+#include "common/AppContext.h"
+#include "common/Clock.h"
+#include "common/Prompts.h"
+#include "common/Settings.h"
+#include "exchange/ImportPreviewModel.h"
+#include "store/Database.h"
+#include "store/StoreError.h"
+#include "ui/BusyCursor.h"
+#include "ui/ScreenLook.h"
+#include "ui/Workspace.h"
+#include "vehicles/Automobiles.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox* makeChoice(
+    QWidget* parent, const char* name, const std::initializer_list<std::pair<QString, int>>& items)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    for (const auto& [text, value] : items)
+        box->addItem(text, value);
+    return box;
+}
+
+void choose(QComboBox* box, int value)
+{
+    box->setCurrentIndex(std::max(0, box->findData(value)));
+}
+
+int chosen(const QComboBox* box)
+{
+    return box->currentData().toInt();
+}
+
+QLabel* captionFor(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// What the screens that show transactions must read again after an import or its undo.
+void announce(AppContext& ctx, qint32 autKey)
+{
+    emit ctx.changes.transactionsChanged();
+    emit ctx.changes.tasksChanged(autKey);
+}
+
+} // namespace
+
+ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
+    : ChildScreen(workspace, QStringLiteral("Import"), parent)
+    , m_metric(ctx().settings.metric())
+{
+    setWindowTitle(tr("Import"));
+    applyScreenFace(this);
+
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("tboxFile"));
+    m_path->setPlaceholderText(tr("The CSV file another tracker exported"));
+    auto* browse = new QPushButton(tr("&Browse..."), this);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+
+    m_automobile = new QComboBox(this);
+    m_automobile->setObjectName(QStringLiteral("AutKey"));
+    m_automobile->setMinimumContentsLength(24);
+
+    m_format = new QComboBox(this);
+    m_format->setObjectName(QStringLiteral("cboFormat"));
+    m_format->addItem(tr("Recognise from the header"), -1);
+    for (const SourceFormat f : allFormats())
+        m_format->addItem(formatName(f), int(f));
+    m_recognised = new QLabel(this);
+    m_recognised->setObjectName(QStringLiteral("lblFormat"));
+
+    m_dateOrder = makeChoice(this, "cboDateOrder",
+        {{dateOrderName(DateOrder::DayMonthYear), int(DateOrder::DayMonthYear)},
+            {dateOrderName(DateOrder::MonthDayYear), int(DateOrder::MonthDayYear)},
+            {dateOrderName(DateOrder::YearMonthDay), int(DateOrder::YearMonthDay)}});
+    m_decimalMark = makeChoice(this, "cboDecimalMark",
+        {{tr("Point: 1,234.56"), int(DecimalMark::Point)},
+            {tr("Comma: 1.234,56"), int(DecimalMark::Comma)}});
+    m_doubt = new QLabel(this);
+    m_doubt->setObjectName(QStringLiteral("lblDoubt"));
+    m_doubt->setWordWrap(true);
+    m_distance = makeChoice(this, "cboDistance",
+        {{tr("Miles"), int(DistanceUnit::Miles)},
+            {tr("Kilometers"), int(DistanceUnit::Kilometers)}});
+    m_volume = makeChoice(this, "cboVolume",
+        {{tr("US gallons"), int(VolumeUnit::UsGallons)}, {tr("Liters"), int(VolumeUnit::Liters)},
+            {tr("Imperial gallons"), int(VolumeUnit::ImperialGallons)}});
+    m_conversion = new QLabel(this);
+    m_conversion->setObjectName(QStringLiteral("lblConversion"));
+    m_conversion->setWordWrap(true);
+    m_vehicle = new QComboBox(this);
+    m_vehicle->setObjectName(QStringLiteral("cboVehicle"));
+
+    m_preview = new ImportPreviewModel(m_metric, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("grdPreview"));
+    m_grid->setModel(m_preview);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    const QFontMetrics metrics(m_grid->font());
+    const auto width = [&](const char* sample) {
+        return metrics.horizontalAdvance(QLatin1String(sample)) + 2 * metrics.averageCharWidth();
+    };
+    m_grid->setColumnWidth(ImportPreviewModel::ColLine, width("Line 00"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColType, width("Type"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColDate, width("00/00/0000"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColOdometer, width("Kilometers"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColName, width("Station, shop or description"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColVolume, width("Gallons0"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColPrice, width("Price/Gallon"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColCost, width("$00,000.00"));
+    m_grid->setColumnWidth(ImportPreviewModel::ColComment, width("Comments about the fill"));
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    m_summary->setWordWrap(true);
+    m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_refused = new QListWidget(this);
+    m_refused->setObjectName(QStringLiteral("lstRefused"));
+    m_refused->hide();
+
+    m_import = new QPushButton(tr("&Import"), this);
+    m_import->setObjectName(QStringLiteral("btnImport"));
+    m_import->setEnabled(false);
+    m_undo = new QPushButton(tr("&Undo Last Import"), this);
+    m_undo->setObjectName(QStringLiteral("btnUndo"));
+    auto* close = new QPushButton(tr("Close"), this);
+    close->setObjectName(QStringLiteral("btnClose"));
+
+    auto* form = new QGridLayout;
+    int row = 0;
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_path, 1);
+    fileRow->addWidget(browse);
+    form->addWidget(captionFor(tr("&File"), m_path, this), row, 0);
+    form->addLayout(fileRow, row++, 1, 1, 4);
+    form->addWidget(captionFor(tr("&Automobile"), m_automobile, this), row, 0);
+    form->addWidget(m_automobile, row, 1);
+    m_vehicleLabel = captionFor(tr("From the file's"), m_vehicle, this);
+    form->addWidget(m_vehicleLabel, row, 2);
+    form->addWidget(m_vehicle, row++, 3);
+    form->addWidget(captionFor(tr("F&ormat"), m_format, this), row, 0);
+    form->addWidget(m_format, row, 1);
+    form->addWidget(m_recognised, row++, 2, 1, 3);
+    form->addWidget(captionFor(tr("&Dates"), m_dateOrder, this), row, 0);
+    form->addWidget(m_dateOrder, row, 1);
+    form->addWidget(captionFor(tr("Decimal &mark"), m_decimalMark, this), row, 2);
+    form->addWidget(m_decimalMark, row++, 3);
+    form->addWidget(m_doubt, row++, 1, 1, 4);
+    form->addWidget(captionFor(tr("Di&stances in"), m_distance, this), row, 0);
+    form->addWidget(m_distance, row, 1);
+    form->addWidget(captionFor(tr("&Volumes in"), m_volume, this), row, 2);
+    form->addWidget(m_volume, row++, 3);
+    form->addWidget(m_conversion, row++, 1, 1, 4);
+    form->setColumnStretch(4, 1);
+    m_vehicleLabel->hide();
+    m_vehicle->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_undo);
+    buttons->addStretch();
+    buttons->addWidget(close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeHeading(tr("Import"), this));
+    layout->addSpacing(8);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_refused);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setContentsMargins(20, 12, 20, 16);
+
+    connect(browse, &QPushButton::clicked, this, &ImportScreen::browse);
+    connect(m_path, &QLineEdit::editingFinished, this, [this] {
+        if (m_path->text().trimmed() != m_readPath)
+            readFile();
+    });
+    connect(m_format, &QComboBox::activated, this, &ImportScreen::readFile);
+    for (QComboBox* box : {m_dateOrder, m_decimalMark, m_distance, m_volume, m_vehicle})
+        connect(box, &QComboBox::currentIndexChanged, this, &ImportScreen::choicesChanged);
+    connect(m_automobile, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling || !m_file)
+            return;
+        // The file's rows for an automobile of the same name, when it names several.
+        m_filling = true;
+        const ChoiceGuess guess = guessChoices(*m_file, m_metric, m_automobile->currentText());
+        m_vehicle->setCurrentIndex(std::max(0, m_vehicle->findText(guess.choices.vehicle)));
+        m_filling = false;
+        refresh();
+    });
+    connect(m_import, &QPushButton::clicked, this, &ImportScreen::import);
+    connect(m_undo, &QPushButton::clicked, this, &ImportScreen::undo);
+    connect(close, &QPushButton::clicked, this, [this] {
+        BusyCursor busy;
+        closeScreen();
+    });
+    // What is stored decides which rows are duplicates, and whether Undo may run.
+    ChangeNotifier& changes = ctx().changes;
+    connect(&changes, &ChangeNotifier::automobileSaved, this, &ImportScreen::loadAutomobiles);
+    connect(&changes, &ChangeNotifier::automobileDeleted, this, &ImportScreen::loadAutomobiles);
+    connect(&changes, &ChangeNotifier::transactionsChanged, this, [this] {
+        updateUndo();
+        refresh();
+    });
+    addHelpTopicMenu(50);
+    finishFields();
+    loadAutomobiles();
+    showFailure(tr("Choose the CSV file to import."));
+}
+
+ImportScreen::~ImportScreen() = default;
+
+void ImportScreen::loadAutomobiles()
+{
+    const qint32 was = chosenAutomobile();
+    m_filling = true;
+    m_automobile->clear();
+    try {
+        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+        for (const AutomobileChoice& a : activeAutomobiles(db))
+            m_automobile->addItem(a.name, a.key);
+    } catch (const StoreError& e) {
+        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    }
+    updateUndo();
+    // The automobile the list is filtered on, or the one chosen before.
+    const qint32 wanted = was != 0 ? was : ctx().LogFilterAutKey;
+    m_automobile->setCurrentIndex(std::max(0, m_automobile->findData(wanted)));
+    m_filling = false;
+    if (m_file)
+        refresh();
+}
+
+qint32 ImportScreen::chosenAutomobile() const
+{
+    return m_automobile->currentIndex() >= 0 ? m_automobile->currentData().toInt() : 0;
+}
+
+void ImportScreen::browse()
+{
+    QString path;
+    {
+        NormalCursorWhileShown normal;
+        path = QFileDialog::getOpenFileName(workspace().dialogParent(), tr("Import"),
+            QFileInfo(m_path->text()).absolutePath(),
+            tr("CSV files (*.csv *.CSV *.txt);;All Files (*)"));
+    }
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void ImportScreen::openFile(const QString& path)
+{
+    m_path->setText(path);
+    readFile();
+}
+
+void ImportScreen::readFile()
+{
+    BusyCursor busy;
+    m_file.reset();
+    m_rows.reset();
+    m_plan.reset();
+    m_preview->clear();
+    m_recognised->clear();
+    const QString path = m_path->text().trimmed();
+    m_readPath = path;
+    if (path.isEmpty()) {
+        showFailure(tr("Choose the CSV file to import."));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showFailure(tr("The file %1 cannot be read: %2.").arg(path, file.errorString()));
+        return;
+    }
+    m_bytes = file.readAll();
+    const int forced = chosen(m_format);
+    try {
+        m_file = readImportFile(
+            m_bytes, forced < 0 ? std::nullopt : std::optional<SourceFormat>(SourceFormat(forced)));
+    } catch (const CsvError& e) {
+        showFailure(e.line() > 0 ? tr("Line %1: %2. Nothing can be imported from this file.")
+                                       .arg(e.line())
+                                       .arg(e.text())
+                                 : e.text());
+        return;
+    }
+    m_recognised->setText(m_file->recognised
+            ? tr("Recognised: %1 export").arg(formatName(m_file->format))
+            : tr("Read as a %1 export").arg(formatName(m_file->format)));
+    ChoiceGuess guess = guessChoices(*m_file, m_metric, m_automobile->currentText());
+    // A file that names its automobile goes, unless the user chose otherwise, to the one of
+    // that name.
+    if (!guess.vehicles.isEmpty()
+        && guess.choices.vehicle.compare(m_automobile->currentText(), Qt::CaseInsensitive) != 0) {
+        const int named = m_automobile->findText(guess.choices.vehicle, Qt::MatchFixedString);
+        if (named >= 0) {
+            m_filling = true;
+            m_automobile->setCurrentIndex(named);
+            m_filling = false;
+        }
+    }
+    showGuess(guess);
+    refresh();
+}
+
+void ImportScreen::showGuess(const ChoiceGuess& guess)
+{
+    m_filling = true;
+    choose(m_dateOrder, int(guess.choices.dateOrder));
+    choose(m_decimalMark, int(guess.choices.decimalMark));
+    choose(m_distance, int(guess.choices.distance));
+    choose(m_volume, int(guess.choices.volume));
+    m_vehicle->clear();
+    m_vehicle->addItems(guess.vehicles);
+    m_vehicle->setCurrentIndex(std::max(0, m_vehicle->findText(guess.choices.vehicle)));
+    const bool several = guess.vehicles.size() > 1;
+    m_vehicleLabel->setVisible(several);
+    m_vehicle->setVisible(several);
+
+    QStringList doubts;
+    if (!guess.dateOrderCertain)
+        doubts << tr("The file's dates read either way: check the order of day and month in "
+                     "the preview.");
+    if (!guess.decimalMarkCertain)
+        doubts << tr("Numbers such as 1,234 or 1.234 may be thousands or decimals: check the "
+                     "decimal mark in the preview.");
+    if (!guess.unitsStated)
+        doubts << tr("The file does not say its units: choose them below.");
+    m_doubt->setText(doubts.join(QLatin1Char(' ')));
+    m_filling = false;
+}
+
+ReadChoices ImportScreen::currentChoices() const
+{
+    ReadChoices c;
+    c.dateOrder = DateOrder(chosen(m_dateOrder));
+    c.decimalMark = DecimalMark(chosen(m_decimalMark));
+    c.distance = DistanceUnit(chosen(m_distance));
+    c.volume = VolumeUnit(chosen(m_volume));
+    c.vehicle = m_vehicle->currentText();
+    return c;
+}
+
+void ImportScreen::choicesChanged()
+{
+    if (!m_filling && m_file)
+        refresh();
+}
+
+void ImportScreen::refresh()
+{
+    if (!m_file)
+        return;
+    BusyCursor busy;
+    const ReadChoices choices = currentChoices();
+    m_rows = readImportRows(*m_file, choices, m_metric, ctx().clock.today());
+    m_conversion->setText(conversionText(choices, m_metric));
+    const qint32 autKey = chosenAutomobile();
+    if (autKey == 0) {
+        m_preview->clear();
+        showFailure(tr("Add the automobile first (Automobile > Add): the history is imported into "
+                       "one of your automobiles."));
+        return;
+    }
+    try {
+        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+        m_plan = planImport(db, autKey, m_rows->rows);
+    } catch (const StoreError& e) {
+        m_plan.reset();
+        m_preview->clear();
+        showFailure(e.userMessage());
+        return;
+    }
+    m_preview->setPlan(*m_plan);
+
+    QStringList lines = importCounts({&*m_file, choices, m_metric, &*m_rows, &*m_plan}, false);
+    if (m_preview->planRows() > m_preview->rowCount())
+        lines.prepend(tr("The preview shows the first %1 of %2 rows.")
+                          .arg(m_preview->rowCount())
+                          .arg(m_preview->planRows()));
+    m_summary->setText(lines.join(QLatin1Char('\n')));
+    m_refused->clear();
+    for (const RefusedRow& r : m_rows->refused)
+        m_refused->addItem(refusedText(r));
+    m_refused->setVisible(!m_rows->refused.isEmpty());
+    const int shownLines = int(std::min<qsizetype>(m_rows->refused.size(), 5));
+    m_refused->setFixedHeight(
+        m_refused->fontMetrics().height() * (shownLines + 1) + 2 * m_refused->frameWidth());
+    m_import->setEnabled(!m_plan->toImport.isEmpty());
+}
+
+void ImportScreen::showFailure(const QString& text)
+{
+    m_summary->setText(text);
+    m_refused->clear();
+    m_refused->hide();
+    m_import->setEnabled(false);
+}
+
+void ImportScreen::import()
+{
+    if (!m_rows || !m_plan || m_plan->toImport.isEmpty())
+        return;
+    BusyCursor busy;
+    const qint32 autKey = chosenAutomobile();
+    AppContext& context = ctx();
+    ImportOutcome outcome;
+    try {
+        Database db = Database::open(context.CurrentDbPath);
+        outcome = writeImport(
+            db, autKey, m_rows->rows, context.clock.now(), m_metric, context.CurrentUseKey);
+    } catch (const StoreError& e) {
+        context.prompts.inform(e.userMessage(), Prompts::Icon::Information);
+        return;
+    }
+    if (outcome.sessionUseKey != 0)
+        context.CurrentUseKey = outcome.sessionUseKey;
+    announce(context, autKey);
+    context.prompts.inform(tr("Imported %1 transactions into %2.  Skipped as duplicates: %3.  "
+                              "Refused: %4.")
+                               .arg(outcome.imported)
+                               .arg(m_automobile->currentText())
+                               .arg(outcome.duplicates)
+                               .arg(m_rows->refused.size()),
+        Prompts::Icon::Information);
+}
+
+void ImportScreen::undo()
+{
+    UndoLastImport(workspace());
+}
+
+void ImportScreen::updateUndo()
+{
+    try {
+        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+        m_undo->setEnabled(undoRefusal(findLastImport(db)).isEmpty());
+    } catch (const StoreError&) {
+        m_undo->setEnabled(false);
+    }
+}
+
+void ShowImport(Workspace& workspace)
+{
+    BusyCursor busy;
+    if (ChildScreen* open = workspace.findScreen(QStringLiteral("Import"))) {
+        if (auto* window = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
+            window->mdiArea()->setActiveSubWindow(window);
+        return;
+    }
+    workspace.openScreen(new ImportScreen(workspace), Workspace::Size::Maximized);
+}
+
+void UndoLastImport(Workspace& workspace)
+{
+    BusyCursor busy;
+    AppContext& ctx = workspace.context();
+    const bool metric = ctx.settings.metric();
+    try {
+        Database db = Database::open(ctx.CurrentDbPath);
+        const std::optional<LastImport> last = findLastImport(db);
+        if (const QString refusal = undoRefusal(last); !refusal.isEmpty()) {
+            ctx.prompts.inform(refusal, Prompts::Icon::Information);
+            return;
+        }
+        if (!ctx.prompts.askYesNo(
+                undoQuestion(*last), Prompts::Icon::Question, Prompts::Answer::No))
+            return;
+        if (undoLastImport(db, metric) == 0) {
+            ctx.prompts.inform(undoRefusal(findLastImport(db)), Prompts::Icon::Information);
+            return;
+        }
+        announce(ctx, last->autKey);
+        ctx.prompts.inform(undoDone(*last), Prompts::Icon::Information);
+    } catch (const StoreError& e) {
+        ctx.prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    }
+}

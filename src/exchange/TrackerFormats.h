@@ -1,0 +1,72 @@
+#pragma once
+
+#include "exchange/CsvFile.h"
+#include "exchange/ImportValues.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The files other fuel trackers export, and our own export, read into one shape: a row per
+// fill-up, service or expense with its values still as the file writes them, so that the
+// date order and decimal mark can be chosen afterwards without reading the file again.
+
+enum class SourceFormat { Fuelly, Fuelio, LubeLogger, Drivvo, ACar, Drivetally };
+
+// "Fuelly", "aCar", ...: how the screen and the command line name a format.
+QString formatName(SourceFormat format);
+// The command line's names: fuelly, fuelio, lubelogger, drivvo, acar, drivetally.
+QString formatKeyword(SourceFormat format);
+std::optional<SourceFormat> formatFromKeyword(const QString& keyword);
+QList<SourceFormat> allFormats();
+
+enum class DistanceUnit { Miles, Kilometers };
+enum class VolumeUnit { UsGallons, Liters, ImperialGallons };
+
+enum class RowKind { FillUp, Service, Expense };
+
+struct SourceRow {
+    int line = 0;
+    RowKind kind = RowKind::FillUp;
+    QString vehicle; // the automobile the file names for the row; empty when it names none
+    QString date;
+    QString odometer;
+    QString trip; // distance since the previous fill-up, when the file gives it
+    QString volume;
+    QString price; // per unit of volume
+    QString cost;
+    QString octane;
+    QString name; // station, shop or description
+    QString notes;
+    bool partial = false;
+    bool missed = false; // a fill-up before this one was not recorded
+};
+
+struct RefusedRow {
+    int line = 0;
+    QString reason;
+
+    bool operator==(const RefusedRow&) const = default;
+};
+
+struct SourceFile {
+    SourceFormat format = SourceFormat::Drivetally;
+    bool recognised = false; // the format came from the header, not from the user's choice
+    // What the headers say of the units; none when they do not say.
+    std::optional<DistanceUnit> distanceUnit;
+    std::optional<VolumeUnit> volumeUnit;
+    // The conventions the format always keeps, when it keeps one.
+    std::optional<DateOrder> dateOrder;
+    std::optional<DecimalMark> decimalMark;
+    char separator = ',';
+    QList<SourceRow> rows;
+    QList<RefusedRow> refused; // rows whose kind cannot be told
+};
+
+// The file's format from its headers, or `forced` when the user chose one. Throws CsvError
+// (line 0) when no header of the format (of any format, when none is forced) is found.
+SourceFile readSourceFile(const CsvTable& table, std::optional<SourceFormat> forced = {});
+
+// Column names of our own export, which name their units.
+QString distanceHeaderUnit(DistanceUnit unit);
+QString volumeHeaderUnit(VolumeUnit unit);

@@ -1,0 +1,208 @@
+#include "ExchangeFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace exchange;
+
+namespace {
+
+struct Run {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+// Runs drivetally-cli with its settings in the test's own folder (US units unless `metric`).
+Run cli(const TestEnv& env, const QStringList& arguments, bool metric = false)
+{
+    const QString config = env.path(QStringLiteral("config"));
+    QDir().mkpath(config + QStringLiteral("/Drvtly20"));
+    QFile ini(config + QStringLiteral("/Drvtly20/Drvtly20.ini"));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(metric ? "[Options]\nUSMeas=1\n" : "[Options]\nUSMeas=0\n");
+    ini.close();
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString writeFile(const TestEnv& env, const QString& name, const QByteArray& bytes)
+{
+    QFile f(env.path(name));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(bytes);
+    return f.fileName();
+}
+
+// Drivvo's layout: decimal commas, day-first dates, ";" between fields, and one row that
+// cannot be read.
+QByteArray drivvoFile()
+{
+    return fileText({"##Refuelling",
+        "Date;Odometer;Fuel type;Fuel amount;Volume price;Total price;Full fillup;Notes",
+        "14/03/2024 08:10;10300;Gasoline;10,00;3,459;34,59;1;",
+        "28/03/2024 18:00;10600;Gasoline;10,00;3,000;30,00;1;",
+        "30/03/2024 18:00;kaputt;Gasoline;10,00;3,000;30,00;1;"});
+}
+
+} // namespace
+
+// drivetally-cli import, export and undo-import as a script uses them.
+class ExchangeCliTest : public QObject {
+    Q_OBJECT
+
+private:
+    TestEnv m_env;
+    QString m_db;
+    int m_databases = 0;
+
+private slots:
+    void init()
+    {
+        m_db = m_env.createOpenDatabase(QStringLiteral("cars-%1.mdb").arg(++m_databases));
+        Database db = Database::open(m_db);
+        addAutomobile(db, 1, QStringLiteral("Family Van"), 10000);
+    }
+
+    void importPrintsTheSummaryAndADryRunWritesNothing()
+    {
+        const QString csv = writeFile(m_env, QStringLiteral("drivvo.csv"), drivvoFile());
+        const QByteArray before = fileBytes(m_db);
+        const Run dry = cli(m_env, {"import", m_db, csv, "--automobile", "1", "--dry-run"});
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(fileBytes(m_db), before);
+        QCOMPARE(dry.out,
+            QStringLiteral("Automobile: Family Van (key 1)\n"
+                           "Format: Drivvo (recognised from the header)\n"
+                           "Dates: Day/Month/Year; decimal mark: comma (1.234,56)\n"
+                           "Units: No conversion: the file is in miles and gallons, as this "
+                           "database is.\n"
+                           "To import: 2\n"
+                           "Duplicates to skip: 0\n"
+                           "Refused: 1\n"
+                           "  line 5: the odometer reading \"kaputt\" is not a number\n"
+                           "Dry run: nothing was written.\n"));
+
+        const Run run = cli(m_env, {"import", m_db, csv, "--automobile", "1"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QStringLiteral("\nImported: 2\nSkipped as duplicates: 0\n")));
+        QCOMPARE(storedRows(Database::open(m_db), 1),
+            QStringList({"Gas 2024-03-14 10300 - 10 3.459 34.59 300 30.0",
+                "Gas 2024-03-28 10600 - 10 3 30 300 30.0"}));
+        const Run again = cli(m_env, {"import", m_db, csv, "--automobile", "1"});
+        QVERIFY(again.out.contains(QStringLiteral("\nImported: 0\nSkipped as duplicates: 2\n")));
+    }
+
+    void choicesOnTheCommandLine()
+    {
+        // Read as month first and decimal points, the same rows mean other things.
+        const QString csv = writeFile(m_env, QStringLiteral("us.csv"),
+            fileText({"Date,Odometer,FuelConsumed,Cost", "02/03/2024,10300,10,\"34,59\""}));
+        const Run run = cli(m_env,
+            {"import", m_db, csv, "--automobile", "1", "--date-order", "dmy", "--decimal-comma",
+                "--format", "lubelogger", "--volume", "l"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.contains(QStringLiteral("Format: LubeLogger (as chosen)")));
+        QVERIFY(run.out.contains(QStringLiteral(
+            "Units: Volumes x 0.264172 and prices per unit / 0.264172 (liters to gallons).")));
+        QCOMPARE(storedRows(Database::open(m_db), 1),
+            QStringList({"Gas 2024-03-02 10300 - 2.642 13.094 34.59 300 113.6"}));
+    }
+
+    // A file that cannot be read, or an automobile that is not there: exit 1, the reason, and
+    // the database as it was.
+    void refusalsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("automobile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open quote")
+            << fileText({"Date,Odometer,FuelConsumed,Cost", "02/03/2024,10300,\"10,34"}) << "1"
+            << ", line 2: a quoted field that starts on line 2 is never "
+               "closed; nothing was imported.";
+        QTest::newRow("unknown columns") << fileText({"a,b", "1,2"}) << "1"
+                                         << ": Drivetally does not recognise the columns of this "
+                                            "file";
+        QTest::newRow("no such automobile") << drivvoFile() << "7"
+                                            << "has no automobile with the key 7; nothing was "
+                                               "changed.";
+    }
+
+    void refusalsChangeNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, automobile);
+        QFETCH(QString, message);
+        const QString csv = writeFile(m_env, QStringLiteral("bad.csv"), bytes);
+        const QByteArray before = fileBytes(m_db);
+        const Run run = cli(m_env, {"import", m_db, csv, "--automobile", automobile});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(fileBytes(m_db), before);
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no automobile") << QStringList {"import", "x.mdb", "y.csv"};
+        QTest::newRow("bad key") << QStringList {"import", "x.mdb", "y.csv", "--automobile", "van"};
+        QTest::newRow("bad format")
+            << QStringList {"import", "x.mdb", "y.csv", "--automobile", "1", "--format", "excel"};
+        QTest::newRow("bad order")
+            << QStringList {"import", "x.mdb", "y.csv", "--automobile", "1", "--date-order", "dym"};
+        QTest::newRow("export bad date")
+            << QStringList {"export", "x.mdb", "o.csv", "--from", "1/2/24"};
+        QTest::newRow("export reversed range") << QStringList {
+            "export", "x.mdb", "o.csv", "--from", "2024-02-01", "--to", "2024-01-01"};
+        QTest::newRow("export without file") << QStringList {"export", "x.mdb"};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(cli(m_env, arguments).exitCode, 2);
+    }
+
+    void exportThenUndo()
+    {
+        const QString csv = writeFile(m_env, QStringLiteral("drivvo.csv"), drivvoFile());
+        QCOMPARE(cli(m_env, {"import", m_db, csv, "--automobile", "1"}, true).exitCode, 0);
+
+        const QString out = m_env.path(QStringLiteral("out.csv"));
+        const Run exported
+            = cli(m_env, {"export", m_db, out, "--from", "2024-03-20", "--automobile", "1"}, true);
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(exported.out.startsWith(QStringLiteral("Exported 1 transactions to ")));
+        QCOMPARE(fileBytes(out),
+            QByteArray("Automobile,Type,Date,Odometer (km),Name,Volume (L),Price (per L),Cost,"
+                       "Octane,Comments,Distance (km),Economy (km/L)\r\n"
+                       "Family Van,Gas,2024-03-28,10600,,10,3,30,0,,300,30\r\n"));
+
+        const Run undone = cli(m_env, {"undo-import", m_db});
+        QCOMPARE(undone.exitCode, 0);
+        // The command line's import is dated by the real clock.
+        QVERIFY2(QRegularExpression(QStringLiteral("^Removed the 2 transactions imported into "
+                                                   "Family Van on \\d+/\\d+/\\d{4}\\.\n$"))
+                     .match(undone.out)
+                     .hasMatch(),
+            qPrintable(undone.out + undone.err));
+        QCOMPARE(storedRows(Database::open(m_db), 1), QStringList());
+        const Run nothing = cli(m_env, {"undo-import", m_db});
+        QCOMPARE(nothing.exitCode, 1);
+        QCOMPARE(nothing.err, QStringLiteral("drivetally-cli: There is no import to undo.\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExchangeCliTest)
+#include "ExchangeCliTest.moc"

@@ -46,11 +46,4 @@ QString helpFileMissing()
         "menubar pulldown.");
 }
 
-QString startupCheckNotAvailable()
-{
-    return QStringLiteral(
-        "The start-up task check is not available in this version of Drivetally yet.  "
-        "Start Drivetally without \"/C\" to work with your automobiles.");
-}
-
 } // namespace StartUpText

@@ -26,5 +26,4 @@ private:
 namespace StartUpText {
 QString secondInstance();
 QString helpFileMissing();
-QString startupCheckNotAvailable();
 } // namespace StartUpText

@@ -70,6 +70,14 @@ std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringLi
     return std::nullopt;
 }
 
+void printFailure(const QString& what, const QString& reason, const QString& detail)
+{
+    cliErr() << "drivetally-cli: " << what << " because " << reason << ".\n";
+    if (!detail.isEmpty())
+        cliErr() << "drivetally-cli: detail: "
+                 << QString(detail).replace(QLatin1Char('\n'), QStringLiteral("; ")) << '\n';
+}
+
 std::optional<QDate> cliDateOption(const QCommandLineParser& parser, const QString& name)
 {
     const QString text = parser.value(name);

@@ -40,6 +40,10 @@ QString cliUsage();
 std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringList& arguments,
     int positional, const QString& description);
 
+// Prints on stderr why the work failed: "drivetally-cli: <what> because <reason>." and, on a
+// second line, the detail (the engine's own words) when there is one.
+void printFailure(const QString& what, const QString& reason, const QString& detail = {});
+
 // Reads an ISO date option (YYYY-MM-DD); prints the complaint and returns no value when it is
 // not one.
 std::optional<class QDate> cliDateOption(const QCommandLineParser& parser, const QString& name);

@@ -3,6 +3,7 @@
 // Each subcommand's entry point, defined in its own file.
 int runCreateCommand(const QStringList& arguments);
 int runInfoCommand(const QStringList& arguments);
+int runCheckCommand(const QStringList& arguments);
 int runSampleCommand(const QStringList& arguments);
 int runCompactCommand(const QStringList& arguments);
 int runConvertCommand(const QStringList& arguments);
@@ -15,6 +16,8 @@ const std::vector<CliCommand>& cliCommands()
             runCreateCommand},
         {"info", "FILE", "version, key counters, rows per table and an integrity check",
             runInfoCommand},
+        {"check", "FILE", "every check that opening makes, changing nothing; exit 0 when sound",
+            runCheckCommand},
         {"sample", "FILE",
             "a database with a small sample household (two automobiles, three years)",
             runSampleCommand},

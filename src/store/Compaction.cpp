@@ -36,6 +36,7 @@ StoreError damaged(const QString& doing, const QString& what)
 }
 
 // Runs a piece of the check; the engine finding a page it cannot read means a damaged file.
+// The engine's words go with what was being done, for the detail.
 template <typename Work> auto checking(const QString& doing, Work work)
 {
     try {
@@ -43,7 +44,9 @@ template <typename Work> auto checking(const QString& doing, Work work)
     } catch (const StoreError& e) {
         const int code = e.code() & 0xff;
         if (code == kSqliteCorrupt || code == kSqliteNotADb)
-            throw damaged(doing, e.engineText());
+            throw StoreError(StoreError::Kind::NotADatabase,
+                doing + QStringLiteral(" (%1)").arg(e.engineText()),
+                QStringLiteral("the database file is damaged"));
         throw;
     }
 }

@@ -1,3 +1,4 @@
+#include "CraftedFiles.h"
 #include "TestEnv.h"
 
 #include "sample/SampleHousehold.h"
@@ -73,23 +74,6 @@ QString integrity(const QString& file)
     return Database::open(file, Database::Access::ReadOnly)
         .scalar(QStringLiteral("PRAGMA integrity_check"))
         .toString();
-}
-
-// Zeroes the root page of an index: the file still opens, but fails its integrity check.
-void damageAnIndex(const QString& file)
-{
-    qint64 page = 0;
-    qint64 pageSize = 0;
-    {
-        Database db = Database::open(file, Database::Access::ReadOnly);
-        page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'LogAut'"))
-                   .toLongLong();
-        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    }
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((page - 1) * pageSize));
-    f.write(QByteArray(int(pageSize), '\0'));
 }
 
 } // namespace
@@ -197,7 +181,8 @@ private slots:
             QVERIFY(older.open(QIODevice::WriteOnly));
             older.write("left from before");
         } else if (fault == "damaged") {
-            damageAnIndex(file);
+            // The file still opens, but fails its integrity check.
+            crafted::zeroRootPage(file, QStringLiteral("LogAut"));
         } else if (fault == "busy") {
             other.emplace(Database::open(file));
             other->exec("BEGIN IMMEDIATE");

@@ -1,6 +1,7 @@
 #include "store/Compaction.h"
 
 #include "store/Database.h"
+#include "store/FileInspection.h"
 #include "store/FileReplacement.h"
 #include "store/StoreError.h"
 
@@ -179,6 +180,13 @@ CompactionResult compactDatabaseFile(const QString& path,
     // and one that is writing to it now makes the compaction wait, then refuse.
     Database original = Database::open(file);
     Transaction hold(original);
+    // A file that opening refuses is not ours to rewrite: a trigger of its own, for one, would
+    // run in the copy when the maintenance row is written there.
+    const FileCheck ours = inspectSchema(original);
+    if (!ours.sound())
+        throw StoreError(StoreError::Kind::Engine,
+            ours.detail.isEmpty() ? doing : doing + QStringLiteral(" (%1)").arg(ours.detail),
+            ours.reason);
     const QStringList schema = checking(doing, [&] { return schemaOf(original); });
     pass(CompactionStep::Held);
 

@@ -167,9 +167,7 @@ void checkPages(const Database& db, FileCheck& findings)
     findings.addDetail(found.join(QLatin1Char('\n')));
 }
 
-} // namespace
-
-FileCheck inspectDatabase(const Database& db)
+FileCheck inspect(const Database& db, bool pages)
 {
     FileCheck findings;
     try {
@@ -191,7 +189,8 @@ FileCheck inspectDatabase(const Database& db)
         }
         if (versionTableIsOurs)
             checkVersionRecord(db, findings);
-        checkPages(db, findings);
+        if (pages)
+            checkPages(db, findings);
     } catch (const StoreError& e) {
         // A page the engine cannot read stops the look at once.
         if (e.kind() == StoreError::Kind::Damaged || e.kind() == StoreError::Kind::NotADatabase) {
@@ -202,6 +201,18 @@ FileCheck inspectDatabase(const Database& db)
         }
     }
     return findings;
+}
+
+} // namespace
+
+FileCheck inspectDatabase(const Database& db)
+{
+    return inspect(db, true);
+}
+
+FileCheck inspectSchema(const Database& db)
+{
+    return inspect(db, false);
 }
 
 FileCheck refusedFile(const StoreError& error)

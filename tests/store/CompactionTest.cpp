@@ -161,6 +161,10 @@ private slots:
             << "version1" << StoreError::Kind::NotADatabase << "not a Drivetally database";
         QTest::newRow("in use by another program") << "busy" << StoreError::Kind::Busy << "locked";
         QTest::newRow("gone") << "gone" << StoreError::Kind::NotFound << "no such file";
+        // Its trigger would empty Log in the copy as the maintenance row is written there.
+        QTest::newRow("a trigger of its own")
+            << "trigger" << StoreError::Kind::Engine
+            << "it holds the trigger Wipe, which Drivetally never makes";
     }
 
     void refusedFilesAreLeftAlone()
@@ -173,6 +177,10 @@ private slots:
         std::optional<Database> other;
         if (fault == "version1") {
             Version1xFile(file).insert("Aut", {{"AutKey", 1}});
+        } else if (fault == "trigger") {
+            crafted::make(file, "trigger", env.clock.now());
+            Database::open(file).exec(QStringLiteral(
+                "CREATE TRIGGER Wipe2 AFTER INSERT ON USysLogCmp BEGIN DELETE FROM Log; END"));
         } else if (fault != "gone") {
             wastefulHousehold(env);
         }

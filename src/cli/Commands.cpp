@@ -14,7 +14,8 @@ const std::vector<CliCommand>& cliCommands()
     static const std::vector<CliCommand> commands = {
         {"create", "FILE", "make a new, empty database (missing folders are made)",
             runCreateCommand},
-        {"info", "FILE", "version, key counters, rows per table and an integrity check",
+        {"info", "FILE",
+            "version, key counters, rows per table and every problem of an integrity check",
             runInfoCommand},
         {"check", "FILE", "every check that opening makes, changing nothing; exit 0 when sound",
             runCheckCommand},

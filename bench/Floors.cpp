@@ -1,7 +1,10 @@
 #include "Floors.h"
 
+#include "store/Schema.h"
+
 #include <QByteArray>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +54,7 @@ public:
         sqlite3_clear_bindings(m_stmt);
     }
     qint64 integer(int c) const { return sqlite3_column_int64(m_stmt, c); }
+    sqlite3_stmt* handle() const { return m_stmt; }
     double real(int c) const { return sqlite3_column_double(m_stmt, c); }
     int bytes(int c) const { return sqlite3_column_bytes(m_stmt, c); }
     const unsigned char* text(int c) const { return sqlite3_column_text(m_stmt, c); }
@@ -155,16 +159,69 @@ void setOdometer(sqlite3* db, qint32 autKey, qint32 odometer, const QDate& date)
     s.step();
 }
 
-} // namespace
-
-void openAndList(const QString& path, int screenRows)
+// The reads of the checks before any work, and the look for rows without their automobile:
+// each key column's distinct keys through its index, the links by a scan.
+void checkForWork(Connection& db)
 {
-    Connection db(path);
     {
+        Statement stamp(db, "PRAGMA user_version");
+        stamp.step();
+        Statement objects(db, "SELECT type, name, tbl_name FROM sqlite_master");
+        while (objects.step())
+            readAll(objects, 3);
+        Statement columns(db, "SELECT name, type FROM pragma_table_info(?)");
+        for (const schema::Table& t : schema::tables()) {
+            columns.bind(1, QByteArray(t.name));
+            while (columns.step())
+                readAll(columns, 2);
+            columns.reset();
+        }
         Statement version(db, "SELECT OptDBVers FROM Opt WHERE OptKey = 9999");
         version.step();
-        Statement tables(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
-        tables.step();
+        Statement pages(db, "PRAGMA quick_check");
+        while (pages.step())
+            readAll(pages, 1);
+    }
+    db.exec("BEGIN IMMEDIATE");
+    std::vector<qint64> automobiles;
+    {
+        Statement aut(db, "SELECT AutKey FROM Aut");
+        while (aut.step())
+            automobiles.push_back(aut.integer(0));
+    }
+    for (const QString& sql : schema::speedIndexStatements())
+        db.exec(sql.toUtf8().constData());
+    for (const char* sql : {"SELECT min(LogAut) FROM Log WHERE LogAut > ?",
+             "SELECT min(CatAut) FROM AutCat WHERE CatAut > ?",
+             "SELECT min(InsKey) FROM AutIns WHERE InsKey > ?",
+             "SELECT min(RecKey) FROM AutRec WHERE RecKey > ?"}) {
+        Statement next(db, sql);
+        qint64 key = std::numeric_limits<qint64>::min();
+        for (;;) {
+            next.bind(1, key);
+            next.step();
+            if (sqlite3_column_type(next.handle(), 0) == SQLITE_NULL)
+                break;
+            key = next.integer(0);
+            next.reset();
+        }
+    }
+    for (const char* sql :
+        {"DELETE FROM Log WHERE LogAut IS NULL", "DELETE FROM AutCat WHERE CatAut IS NULL",
+            "DELETE FROM AutIns WHERE InsKey IS NULL", "DELETE FROM AutRec WHERE RecKey IS NULL",
+            "DELETE FROM LogCat WHERE NOT EXISTS (SELECT 1 FROM Aut WHERE AutKey = "
+            "LogCat.CatAut)"})
+        db.exec(sql);
+    db.exec("COMMIT");
+}
+
+} // namespace
+
+void openChecked(const QString& path)
+{
+    Connection db(path);
+    checkForWork(db);
+    {
         Statement reminder(db, "SELECT CmpDate FROM USysLogCmp ORDER BY CmpDate DESC LIMIT 1");
         reminder.step();
     }
@@ -177,6 +234,12 @@ void openAndList(const QString& path, int screenRows)
         usage.step();
     }
     db.exec("COMMIT");
+}
+
+void openAndList(const QString& path, int screenRows)
+{
+    openChecked(path);
+    Connection db(path);
     {
         Statement filter(db, "SELECT AutKey, AutNam FROM Aut WHERE AutProc = -1 ORDER BY AutNam");
         while (filter.step())

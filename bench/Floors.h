@@ -9,8 +9,11 @@
 // settings. What the program's figures are measured against.
 namespace floors {
 
-// Open, check the version record and the tables, the maintenance date, start a usage period,
-// read the filter's automobiles and the list's first screen of rows.
+// Open with the checks opening makes (the stamps, the schema's objects, every table's
+// columns, the version record, the engine's check of every page), look for rows without their
+// automobile in one transaction, read the maintenance date and start a usage period.
+void openChecked(const QString& path);
+// The same, then read the filter's automobiles and the list's first screen of rows.
 void openAndList(const QString& path, int screenRows);
 // The list's first screen for one automobile, then for all active ones (each its own opening).
 void filterOneAndBack(const QString& path, qint32 autKey, int screenRows);

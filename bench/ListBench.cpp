@@ -112,6 +112,23 @@ void programDeleteAutomobile(const QString& path, qint32 autKey)
     deleteAutomobile(db, autKey);
 }
 
+// Opening alone: the checks before any work, the look for rows without their automobile, the
+// maintenance date and the usage period.
+void openOp(benchmark::State& state, const Size& size, bool floor)
+{
+    const QString path = workingCopy(household(size), QStringLiteral("open"));
+    Program p;
+    for (auto _ : state) {
+        if (floor) {
+            floors::openChecked(path);
+        } else {
+            p.ctx.CurrentDbPath = path;
+            if (OpenDatabase(p.ctx) != OpenOutcome::Opened)
+                throw std::runtime_error("the household did not open");
+        }
+    }
+}
+
 void openAndList(benchmark::State& state, const Size& size, bool floor)
 {
     const QString path = workingCopy(household(size), QStringLiteral("open"));
@@ -200,8 +217,9 @@ void recomputeChain(benchmark::State& state, const Size& size, bool floor)
     }
 }
 
-const bool registered = registerOperation("open+list", openAndList)
-    && registerOperation("filter", filterOneAndBack) && registerOperation("save-fillup", saveFillUp)
+const bool registered = registerOperation("open", openOp)
+    && registerOperation("open+list", openAndList) && registerOperation("filter", filterOneAndBack)
+    && registerOperation("save-fillup", saveFillUp)
     && registerOperation("save-maintenance", saveMaintenance)
     && registerOperation("delete-automobile", deleteAutomobileOp)
     && registerOperation("recompute-chain", recomputeChain);

@@ -28,8 +28,8 @@ std::optional<qint32> cliAutomobile(
         cliErr() << "drivetally-cli: " << path << " holds no automobile with the key " << autKey
                  << ".\n";
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: " << path << " is not a Drivetally database that can be read ("
-                 << e.engineText() << ").\n";
+        printFailure(QStringLiteral("%1 is not a Drivetally database that can be read").arg(path),
+            e.reason(), e.detail());
     }
     status = CliFailure;
     return std::nullopt;

@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "store/DatabaseFile.h"
+
 #include <QCoreApplication>
 #include <QDate>
 
@@ -68,6 +70,25 @@ std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringLi
         return CliUsage;
     }
     return std::nullopt;
+}
+
+void printFailure(const QString& what, const QString& reason, const QString& detail)
+{
+    cliErr() << "drivetally-cli: " << what << " because " << reason << ".\n";
+    if (!detail.isEmpty())
+        cliErr() << "drivetally-cli: detail: "
+                 << QString(detail).replace(QLatin1Char('\n'), QStringLiteral("; ")) << '\n';
+}
+
+std::optional<Database> openCliDatabaseForWork(const QString& path)
+{
+    OpenedFile opened = openForWork(path);
+    if (!opened.check.sound()) {
+        printFailure(QStringLiteral("%1 was not changed").arg(path), opened.check.reason,
+            opened.check.detail);
+        return std::nullopt;
+    }
+    return std::move(opened.db);
 }
 
 std::optional<QDate> cliDateOption(const QCommandLineParser& parser, const QString& name)

@@ -43,6 +43,15 @@ QString cliUsage();
 std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringList& arguments,
     int positional, const QString& description);
 
+// Prints on stderr why the work failed: "drivetally-cli: <what> because <reason>." and, on a
+// second line, the detail (the engine's own words) when there is one.
+void printFailure(const QString& what, const QString& reason, const QString& detail = {});
+
+// Opens a database for a subcommand that changes it, after every check the program's own
+// opening makes (an interrupted save is rolled back only when that leaves a sound file). When
+// the file is not sound, prints why, changes nothing and returns no connection.
+std::optional<class Database> openCliDatabaseForWork(const QString& path);
+
 // Reads an ISO date option (YYYY-MM-DD); prints the complaint and returns no value when it is
 // not one.
 std::optional<class QDate> cliDateOption(const QCommandLineParser& parser, const QString& name);

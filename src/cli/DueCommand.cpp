@@ -99,8 +99,9 @@ int runOnDemand(const DueOptions& options)
             = previewTaskCheck(db, form, options.asOf, options.metric, QLocale::c());
         return finish(run.lines, run.automobiles, options);
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: " << options.file
-                 << " is not a Drivetally database that can be read (" << e.engineText() << ").\n";
+        printFailure(
+            QStringLiteral("%1 is not a Drivetally database that can be read").arg(options.file),
+            e.reason(), e.detail());
         return CliFailure;
     }
 }

@@ -75,8 +75,12 @@ int runImport(const ImportRequest& request)
     const QByteArray bytes = csv.readAll();
     const bool metric = databaseIsMetric();
     try {
-        Database db = Database::open(request.database,
-            request.dryRun ? Database::Access::ReadOnly : Database::Access::ReadWrite);
+        std::optional<Database> opened = request.dryRun
+            ? Database::open(request.database, Database::Access::ReadOnly)
+            : openCliDatabaseForWork(request.database);
+        if (!opened)
+            return CliFailure;
+        Database& db = *opened;
         const auto name = automobileName(db, request.autKey, request.database);
         if (!name)
             return CliFailure;
@@ -110,8 +114,8 @@ int runImport(const ImportRequest& request)
         if (request.dryRun)
             cliOut() << "Dry run: nothing was written.\n";
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: " << request.database << ": " << e.text()
-                 << "; nothing was imported.\n";
+        printFailure(QStringLiteral("nothing was imported into %1").arg(request.database),
+            e.reason(), e.detail());
         return CliFailure;
     }
     return CliSuccess;
@@ -131,7 +135,8 @@ int exportTo(const QString& database, const QString& out, const ExportRange& ran
         cliOut() << "Exported " << result.rows << " transactions to "
                  << QFileInfo(out).absoluteFilePath() << '\n';
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: " << database << ": " << e.text() << ".\n";
+        printFailure(
+            QStringLiteral("could not export from %1").arg(database), e.reason(), e.detail());
         return CliFailure;
     }
     return CliSuccess;
@@ -279,7 +284,10 @@ int runUndoImportCommand(const QStringList& arguments)
         return *done;
     const QString database = parser.positionalArguments().at(0);
     try {
-        Database db = Database::open(database);
+        std::optional<Database> opened = openCliDatabaseForWork(database);
+        if (!opened)
+            return CliFailure;
+        Database& db = *opened;
         const std::optional<LastImport> last = findLastImport(db);
         const QString refusal = undoRefusal(last);
         if (!refusal.isEmpty()) {
@@ -293,8 +301,8 @@ int runUndoImportCommand(const QStringList& arguments)
         }
         cliOut() << undoDone(*last) << '\n';
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: " << database << ": " << e.text()
-                 << "; nothing was changed.\n";
+        printFailure(
+            QStringLiteral("nothing was changed in %1").arg(database), e.reason(), e.detail());
         return CliFailure;
     }
     return CliSuccess;

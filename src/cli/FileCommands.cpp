@@ -24,8 +24,7 @@ int create(const QString& path)
         SystemClock clock;
         createDatabaseFile(absolute, clock.now());
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: could not create " << absolute << ": " << e.engineText()
-                 << '\n';
+        printFailure(QStringLiteral("could not create %1").arg(absolute), e.reason(), e.detail());
         return CliFailure;
     }
     cliOut() << "Created " << absolute << '\n';
@@ -49,26 +48,24 @@ int sample(const QString& path)
                  << made.fillUps << " fill-ups, " << made.maintenance << " maintenance visits and "
                  << made.otherExpenses << " other expenses.\n";
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: could not create " << absolute << ": " << e.engineText()
-                 << '\n';
+        printFailure(QStringLiteral("could not create %1").arg(absolute), e.reason(), e.detail());
         return CliFailure;
     }
     return CliSuccess;
 }
 
-int info(const QString& path)
+// The version record and its counters, as far as the file lets them be read.
+void printVersionRecord(const Database& db)
 {
     try {
-        Database db = Database::open(path, Database::Access::ReadOnly);
         QSqlQuery opt = db.query(QStringLiteral("SELECT OptDBVers, OptLastUse, OptLastAut, "
                                                 "OptLastAutCat, OptLastLog, OptLastLogCat "
                                                 "FROM Opt WHERE OptKey = ?"),
             {schema::kVersionKey});
         if (!opt.next()) {
-            cliErr() << "drivetally-cli: " << path << " has no version record.\n";
-            return CliFailure;
+            cliOut() << "Version: no version record\n";
+            return;
         }
-        cliOut() << "Database: " << QFileInfo(path).absoluteFilePath() << '\n';
         cliOut() << "Version: " << formatPattern(opt.value(0).toDouble(), QStringLiteral("0.0"))
                  << '\n';
         static const char* const counters[]
@@ -76,7 +73,62 @@ int info(const QString& path)
         for (int i = 0; i < 5; ++i)
             cliOut() << counters[i] << ": " << opt.value(i + 1).toLongLong() << '\n';
         opt.finish();
+    } catch (const StoreError& e) {
+        cliOut() << "Version: the version record cannot be read (" << e.reason() << ")\n";
+    }
+}
 
+// Every row the engine's full check reports; true when it found nothing wrong.
+bool printIntegrityCheck(const Database& db)
+{
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA integrity_check"));
+    QStringList found;
+    while (q.next()) {
+        // A row may hold several problems, one a line, after a heading of the engine's.
+        for (const QString& line : q.value(0).toString().split(QLatin1Char('\n'))) {
+            if (!line.isEmpty() && !line.startsWith(QLatin1String("*** ")))
+                found.append(line);
+        }
+    }
+    q.finish();
+    if (found == QStringList({QStringLiteral("ok")})) {
+        cliOut() << "Integrity check: ok\n";
+        return true;
+    }
+    cliOut() << "Integrity check: " << found.size()
+             << (found.size() == 1 ? " problem\n" : " problems\n");
+    for (const QString& line : found)
+        cliOut() << "  " << line << '\n';
+    return false;
+}
+
+int info(const QString& path)
+{
+    // The file as it is to be read: an interrupted save is rolled back first, when that leaves
+    // a sound database.
+    if (hasInterruptedSave(path)) {
+        const FileCheck after = rollBackInterruptedSave(path);
+        if (!after.sound()) {
+            printFailure(
+                QStringLiteral("%1 holds an interrupted save, which was left as it was,").arg(path),
+                QStringLiteral("rolling it back would leave a database that is not sound: ")
+                    + after.problems.join(QStringLiteral("; ")),
+                after.detail);
+            return CliFailure;
+        }
+        cliOut() << "An interrupted save was rolled back: the database is as it was before it.\n";
+    }
+    const FileCheck check = checkDatabaseFile(path);
+    if (check.verdict == FileCheck::Verdict::CannotOpen) {
+        printFailure(QStringLiteral("%1 is not a Drivetally database that can be read").arg(path),
+            check.reason, check.detail);
+        return CliFailure;
+    }
+    bool intact = false;
+    try {
+        Database db = Database::open(path, Database::Access::ReadOnly);
+        cliOut() << "Database: " << QFileInfo(path).absoluteFilePath() << '\n';
+        printVersionRecord(db);
         cliOut() << "Rows:\n";
         for (const schema::Table& t : schema::tables()) {
             const QString name = QLatin1String(t.name);
@@ -84,16 +136,28 @@ int info(const QString& path)
                 cliOut() << "  " << name.leftJustified(12) << " missing\n";
                 continue;
             }
-            // The name comes from our own schema, never from outside.
-            const qlonglong rows
-                = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name)).toLongLong();
-            cliOut() << "  " << name.leftJustified(12) << ' ' << rows << '\n';
+            try {
+                // The name comes from our own schema, never from outside.
+                const qlonglong rows
+                    = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(name))
+                          .toLongLong();
+                cliOut() << "  " << name.leftJustified(12) << ' ' << rows << '\n';
+            } catch (const StoreError& e) {
+                // A damaged table is one problem among others: the rest is still told.
+                cliOut() << "  " << name.leftJustified(12) << " cannot be read (" << e.reason()
+                         << ")\n";
+            }
         }
-        cliOut() << "Integrity check: "
-                 << db.scalar(QStringLiteral("PRAGMA integrity_check")).toString() << '\n';
+        intact = printIntegrityCheck(db);
     } catch (const StoreError& e) {
-        cliErr() << "drivetally-cli: " << path << " is not a Drivetally database that can be read ("
-                 << e.engineText() << ").\n";
+        printFailure(
+            QStringLiteral("%1 could not be read to the end").arg(path), e.reason(), e.detail());
+        return CliFailure;
+    }
+    for (const QString& problem : check.problems)
+        cliErr() << "drivetally-cli: " << path << ": " << problem << ".\n";
+    if (!check.sound() || !intact) {
+        cliErr() << "drivetally-cli: " << path << " is not a sound Drivetally database.\n";
         return CliFailure;
     }
     return CliSuccess;
@@ -134,8 +198,10 @@ int runCreateCommand(const QStringList& arguments)
 int runInfoCommand(const QStringList& arguments)
 {
     return runWithFile(arguments,
-        QStringLiteral("Prints the version, the key counters, the rows of every table and an "
-                       "integrity check of a Drivetally database."),
+        QStringLiteral("Prints the version, the key counters, the rows of every table and every "
+                       "problem of a full integrity check of a Drivetally database. A save that "
+                       "was interrupted is rolled back first, when that leaves a sound database. "
+                       "Exits 1 when the database is not sound."),
         info);
 }
 

@@ -59,12 +59,12 @@ int convert(const QString& path, bool metric)
     try {
         readVersion1xVersion(path);
     } catch (const StoreError& e) {
-        cliErr() << refused.arg(path)
-                 << (isVersion2Database(path)
-                            ? QStringLiteral("it is a database of version 2.0 already")
-                            : QStringLiteral("it is not a database of version 1.x (%1)")
-                                  .arg(e.engineText()))
-                 << ".\n";
+        cliErr()
+            << refused.arg(path)
+            << (isVersion2Database(path)
+                       ? QStringLiteral("it is a database of version 2.0 already")
+                       : QStringLiteral("it is not a database of version 1.x (%1)").arg(e.reason()))
+            << ".\n";
         return CliFailure;
     }
     const QString base = keptFileBase(path);
@@ -103,6 +103,8 @@ int runCompactCommand(const QStringList& arguments)
         [](const QString& file) {
             const MaintenanceOutcome outcome = maintainDatabaseFile(file, SystemClock().now());
             (outcome.completed ? cliOut() : cliErr()) << outcome.message << '\n';
+            if (!outcome.detail.isEmpty())
+                cliErr() << "drivetally-cli: detail: " << outcome.detail << '\n';
             return outcome.completed ? CliSuccess : CliFailure;
         });
 }

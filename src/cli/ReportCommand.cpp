@@ -107,8 +107,10 @@ int reportOfScreen(
             return refused(run.refusal);
         return render(*run.request, reportLayoutFolder(), options);
     } catch (const StoreError& e) {
-        return refused(QStringLiteral("%1 is not a Drivetally database that can be read (%2).")
-                           .arg(QDir::toNativeSeparators(options.file), e.engineText()));
+        printFailure(QStringLiteral("%1 is not a Drivetally database that can be read")
+                         .arg(QDir::toNativeSeparators(options.file)),
+            e.reason(), e.detail());
+        return CliFailure;
     }
 }
 

@@ -34,10 +34,12 @@ FieldChecks& FieldChecks::filled(const QString& text, const QString& message, co
 }
 
 FieldChecks& FieldChecks::maxLength(
-    const QString& text, int limit, const QString& message, const char* field)
+    const QString& text, int limit, const QString& message, const char* field, TextLines lines)
 {
     if (!m_failure)
         fail(characterCount(text) > limit, message, field);
+    if (!m_failure)
+        fail(holdsControlCharacter(text, lines), controlCharacterMessage(), field);
     return *this;
 }
 
@@ -57,6 +59,26 @@ FieldChecks& FieldChecks::number(
         fail(!value || !numberFits(*value, kind), message, field);
     }
     return *this;
+}
+
+QString controlCharacterMessage()
+{
+    return QStringLiteral(
+        "This field holds an invisible control character, which cannot be saved.  Please "
+        "remove it.");
+}
+
+bool holdsControlCharacter(const QString& text, TextLines lines)
+{
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            continue;
+        const bool lineBreakOrTab
+            = c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t');
+        if (!(lines == TextLines::Many && lineBreakOrTab))
+            return true;
+    }
+    return false;
 }
 
 qsizetype characterCount(const QString& text)

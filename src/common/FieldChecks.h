@@ -14,6 +14,9 @@ enum class NumberField {
     Double, // amounts
 };
 
+// Whether a text field takes several lines (comments), which may hold line breaks and tabs.
+enum class TextLines { One, Many };
+
 // The checks every entry screen makes of its fields, in one place. Runs a screen's checks in
 // the order they are written and keeps the first failure, so that a validation reads as the
 // list of its checks. Dates and numbers are read by the user's regional rules.
@@ -29,9 +32,11 @@ public:
     FieldChecks& chosen(bool anything, const QString& message, const char* field);
     // Empty or blanks only.
     FieldChecks& filled(const QString& text, const QString& message, const char* field);
-    // Longer than `limit` characters (as the database counts them).
-    FieldChecks& maxLength(
-        const QString& text, int limit, const QString& message, const char* field);
+    // Longer than `limit` characters (as the database counts them); then, with a message of
+    // its own, a control character (one pasted in from elsewhere), but for the line breaks
+    // and tabs of a field of several lines.
+    FieldChecks& maxLength(const QString& text, int limit, const QString& message,
+        const char* field, TextLines lines = TextLines::One);
     // Not a date as the user's regional rules write one.
     FieldChecks& date(
         const QString& text, const QDate& today, const QString& message, const char* field);
@@ -47,6 +52,11 @@ private:
     QLocale m_locale;
     Validation m_failure;
 };
+
+// The message for a text that holds a control character.
+QString controlCharacterMessage();
+// Whether the text holds a control character that a field of that kind refuses.
+bool holdsControlCharacter(const QString& text, TextLines lines = TextLines::One);
 
 // Characters as the database counts them (a character outside the basic plane is one).
 qsizetype characterCount(const QString& text);

@@ -12,8 +12,11 @@ public:
 
     virtual ~Prompts() = default;
 
-    // A notice with an OK button.
-    virtual void inform(const QString& text, Icon icon = Icon::Information) = 0;
+    // A notice with an OK button. `detail` (the engine's own words on a failure) is offered
+    // behind the notice, for whoever wants to look or to report it.
+    virtual void inform(
+        const QString& text, Icon icon = Icon::Information, const QString& detail = {})
+        = 0;
     // A question with Yes and No buttons; returns true for Yes.
     virtual bool askYesNo(const QString& text, Icon icon, Answer defaultAnswer) = 0;
     // A text-entry box; no value when cancelled.

@@ -1,8 +1,8 @@
 #include "common/ScriptedPrompts.h"
 
-void ScriptedPrompts::inform(const QString& text, Icon icon)
+void ScriptedPrompts::inform(const QString& text, Icon icon, const QString& detail)
 {
-    m_shown.append({Shown::Kind::Inform, text, icon, Answer::Yes});
+    m_shown.append({Shown::Kind::Inform, text, icon, Answer::Yes, detail});
 }
 
 bool ScriptedPrompts::askYesNo(const QString& text, Icon icon, Answer defaultAnswer)

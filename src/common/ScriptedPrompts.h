@@ -16,6 +16,7 @@ public:
         QString text;
         Icon icon = Icon::None;
         Answer defaultAnswer = Answer::No;
+        QString detail = {}; // what a notice offered behind it
     };
 
     void queueYes() { m_answers.push_back(true); }
@@ -23,7 +24,8 @@ public:
     void queueFile(const QString& path) { m_files.push_back(path); }
     void queueText(std::optional<QString> text) { m_texts.push_back(std::move(text)); }
 
-    void inform(const QString& text, Icon icon = Icon::Information) override;
+    void inform(
+        const QString& text, Icon icon = Icon::Information, const QString& detail = {}) override;
     bool askYesNo(const QString& text, Icon icon, Answer defaultAnswer) override;
     std::optional<QString> askText(const QString& question, const QString& suggested) override;
     QString chooseOpenFile(const QString& title) override;

@@ -1,6 +1,7 @@
 #include "exchange/Import.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "common/Format.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
@@ -337,6 +338,14 @@ ImportRows readImportRows(
         const auto octane = read.number(source.octane, "octane");
         if (const auto reason = read.failure()) {
             out.refused.append({source.line, *reason});
+            continue;
+        }
+        // The entry screens refuse these too; a file from elsewhere may carry them.
+        if (holdsControlCharacter(source.name)
+            || holdsControlCharacter(source.notes, TextLines::Many)) {
+            out.refused.append({source.line,
+                QStringLiteral(
+                    "the description or the notes hold an invisible control character")});
             continue;
         }
         row.name = cut(source.name, kNameLimit);

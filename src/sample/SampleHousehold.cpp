@@ -13,7 +13,6 @@
 #include "vehicles/PartsRecord.h"
 #include "vehicles/VehicleRecord.h"
 
-#include <QFile>
 #include <QSqlQuery>
 #include <cmath>
 #include <random>
@@ -308,36 +307,28 @@ private:
 SampleSummary writeSampleHousehold(const QString& path, const SampleOptions& options)
 {
     const QDateTime made(options.lastDay, QTime(18, 0));
-    createDatabaseFile(path, made);
-    try {
-        SampleSummary summary;
+    SampleSummary summary;
+    // Written under a temporary name that the file takes only when the household is whole.
+    createDatabaseFile(path, made, [&](const Database& db) {
+        // The new file is flushed to the disk once, whole, before it takes its name.
+        db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         {
-            Database db = Database::open(path);
-            // The household is written in one go; a crash half-way only loses this new file.
-            db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-            {
-                Transaction t(db);
-                const qint32 use = takeKey(db, KeyCounter::Use);
-                db.exec(
-                    QStringLiteral(
-                        "INSERT INTO USysLogUse (UseKey, UseDateStr, UseDateEnd) VALUES (?, ?, ?)"),
-                    {use, toDbDateTime(made), toDbDateTime(made)});
-                t.commit();
-            }
-            Writer writer(db, options);
-            QList<Car> cars;
-            for (int i = 0; i < options.automobiles; ++i)
-                cars.append(writer.addAutomobile(i));
             Transaction t(db);
-            for (Car& car : cars)
-                writer.drive(car);
+            const qint32 use = takeKey(db, KeyCounter::Use);
+            db.exec(QStringLiteral(
+                        "INSERT INTO USysLogUse (UseKey, UseDateStr, UseDateEnd) VALUES (?, ?, ?)"),
+                {use, toDbDateTime(made), toDbDateTime(made)});
             t.commit();
-            summary = writer.summary();
         }
-        return summary;
-    } catch (const StoreError&) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
-        throw;
-    }
+        Writer writer(db, options);
+        QList<Car> cars;
+        for (int i = 0; i < options.automobiles; ++i)
+            cars.append(writer.addAutomobile(i));
+        Transaction t(db);
+        for (Car& car : cars)
+            writer.drive(car);
+        t.commit();
+        summary = writer.summary();
+    });
+    return summary;
 }

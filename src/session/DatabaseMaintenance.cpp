@@ -60,9 +60,9 @@ MaintenanceOutcome maintainDatabaseFile(const QString& path, const QDateTime& no
                 {toDbDateTime(now)});
         });
     } catch (const StoreError& e) {
-        return {false, MaintenanceText::failedBecause(e.reason())};
+        return {false, MaintenanceText::failedBecause(e.reason()), e.detail()};
     }
-    return {true, MaintenanceText::completed()};
+    return {true, MaintenanceText::completed(), {}};
 }
 
 void DatabaseMaintenance(AppContext& ctx)
@@ -80,5 +80,5 @@ void DatabaseMaintenance(AppContext& ctx)
         return;
     const MaintenanceOutcome outcome
         = maintainDatabaseFile(QDir::toNativeSeparators(chosen), ctx.clock.now());
-    ctx.prompts.inform(outcome.message, Icon::Information);
+    ctx.prompts.inform(outcome.message, Icon::Information, outcome.detail);
 }

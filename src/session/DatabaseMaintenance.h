@@ -14,6 +14,7 @@ void DatabaseMaintenance(AppContext& ctx);
 struct MaintenanceOutcome {
     bool completed = false;
     QString message; // what the user is told
+    QString detail; // on a failure, the engine's own words behind the message
 };
 
 // The maintenance of one file, without the dialogue (also drivetally-cli compact): the

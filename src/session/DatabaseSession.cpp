@@ -29,6 +29,11 @@ QString couldNotOpen(const QString& path)
         + QStringLiteral(" could not be opened successfully");
 }
 
+QString couldNotOpenBecause(const QString& path, const QString& reason)
+{
+    return couldNotOpen(path) + QStringLiteral(" because ") + reason + QLatin1Char('.');
+}
+
 QString readOnly(const QString& path)
 {
     return QStringLiteral("The database ") + path
@@ -99,9 +104,10 @@ OpenOutcome OpenDatabase(AppContext& ctx)
 {
     using Verdict = FileCheck::Verdict;
     const QString path = ctx.CurrentDbPath;
-    const auto fail = [&](const QString& text, Icon icon) {
+    const auto fail = [&](const QString& text, Icon icon, const QString& detail = {}) {
         ctx.CurrentDbPath.clear();
-        ctx.prompts.inform(text, icon);
+        ctx.CurrentUseKey = 0;
+        ctx.prompts.inform(text, icon, detail);
         return OpenOutcome::Failed;
     };
 
@@ -124,21 +130,31 @@ OpenOutcome OpenDatabase(AppContext& ctx)
     case Verdict::NoVersionRecord:
         return fail(kVersionRecordMissing, Icon::Information);
     case Verdict::OtherVersion: // neither this version nor an older one we can convert
-    case Verdict::CannotOpen:
+    case Verdict::CannotOpen: // not a Drivetally database at all
+        return fail(SessionText::couldNotOpen(path), Icon::Information, check.detail);
     case Verdict::MissingTables:
-        return fail(SessionText::couldNotOpen(path), Icon::Information);
+    case Verdict::NewerVersion:
+    case Verdict::NotOurSchema:
+    case Verdict::Damaged:
+    case Verdict::InterruptedSave:
+        // One of ours, as its stamps say, that cannot be worked in: the user is told why.
+        return fail(
+            SessionText::couldNotOpenBecause(path, check.reason), Icon::Information, check.detail);
     }
 
-    // From here on a step that fails is passed over: the database itself is sound.
-    ctx.settings.setLastDbOpen(path);
+    // The reminder is passed over when it fails: the database itself is sound.
     try {
         remindOfMaintenance(*opened.db, ctx);
     } catch (const StoreError&) { }
     opened.db.reset();
-    ctx.CurrentUseKey = 0;
+    // Without a usage period no save could be stamped: the database is not left half-open.
     try {
         StartUsage(ctx);
-    } catch (const StoreError&) { }
+    } catch (const StoreError& e) {
+        return fail(
+            SessionText::couldNotOpenBecause(path, e.reason()), Icon::Information, e.detail());
+    }
+    ctx.settings.setLastDbOpen(path);
     return OpenOutcome::Opened;
 }
 
@@ -172,9 +188,9 @@ OpenOutcome CreateNewDatabase(AppContext& ctx)
     ctx.CurrentDbPath = path;
     try {
         createDatabaseFile(path, ctx.clock.now());
-    } catch (const StoreError&) {
+    } catch (const StoreError& e) {
         ctx.CurrentDbPath.clear();
-        ctx.prompts.inform(kInvalidDrive, Icon::None);
+        ctx.prompts.inform(kInvalidDrive, Icon::None, e.detail());
         return OpenOutcome::Failed;
     }
 
@@ -194,6 +210,7 @@ void CloseDatabase(AppContext& ctx)
 
 void StartUsage(AppContext& ctx)
 {
+    ctx.CurrentUseKey = 0;
     Database db = Database::open(ctx.CurrentDbPath);
     Transaction transaction(db);
     const qint32 key = takeKey(db, KeyCounter::Use);

@@ -20,10 +20,13 @@ enum class OpenOutcome {
 
 OpenOutcome CreateNewDatabase(AppContext& ctx);
 OpenOutcome OpenExistingDatabase(AppContext& ctx);
-// Opens CurrentDbPath: checks it, starts the usage period and may remind of maintenance.
+// Opens CurrentDbPath: checks it, starts the usage period and may remind of maintenance. A
+// file that fails a check, and one whose usage period cannot be started, is not opened: the
+// user is told why, and CurrentDbPath is empty.
 OpenOutcome OpenDatabase(AppContext& ctx);
 void CloseDatabase(AppContext& ctx);
 
+// Begins a usage period and sets CurrentUseKey (0 while none is begun). Throws StoreError.
 void StartUsage(AppContext& ctx);
 // Stamps the end of the usage period and empties the report work tables. A database that
 // can no longer be reached (removed while open) is passed over quietly: there is nothing
@@ -36,5 +39,8 @@ QString SetMainCaption(const QString& path);
 // Texts of the program, shared with the tests.
 namespace SessionText {
 QString couldNotOpen(const QString& path);
+// The same with why: "... could not be opened successfully because it holds the trigger X,
+// which Drivetally never makes."
+QString couldNotOpenBecause(const QString& path, const QString& reason);
 QString readOnly(const QString& path);
 } // namespace SessionText

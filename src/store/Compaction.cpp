@@ -1,6 +1,7 @@
 #include "store/Compaction.h"
 
 #include "store/Database.h"
+#include "store/FileInspection.h"
 #include "store/FileReplacement.h"
 #include "store/StoreError.h"
 
@@ -36,6 +37,7 @@ StoreError damaged(const QString& doing, const QString& what)
 }
 
 // Runs a piece of the check; the engine finding a page it cannot read means a damaged file.
+// The engine's words go with what was being done, for the detail.
 template <typename Work> auto checking(const QString& doing, Work work)
 {
     try {
@@ -43,7 +45,9 @@ template <typename Work> auto checking(const QString& doing, Work work)
     } catch (const StoreError& e) {
         const int code = e.code() & 0xff;
         if (code == kSqliteCorrupt || code == kSqliteNotADb)
-            throw damaged(doing, e.engineText());
+            throw StoreError(StoreError::Kind::NotADatabase,
+                doing + QStringLiteral(" (%1)").arg(e.engineText()),
+                QStringLiteral("the database file is damaged"));
         throw;
     }
 }
@@ -176,6 +180,13 @@ CompactionResult compactDatabaseFile(const QString& path,
     // and one that is writing to it now makes the compaction wait, then refuse.
     Database original = Database::open(file);
     Transaction hold(original);
+    // A file that opening refuses is not ours to rewrite: a trigger of its own, for one, would
+    // run in the copy when the maintenance row is written there.
+    const FileCheck ours = inspectSchema(original);
+    if (!ours.sound())
+        throw StoreError(StoreError::Kind::Engine,
+            ours.detail.isEmpty() ? doing : doing + QStringLiteral(" (%1)").arg(ours.detail),
+            ours.reason);
     const QStringList schema = checking(doing, [&] { return schemaOf(original); });
     pass(CompactionStep::Held);
 

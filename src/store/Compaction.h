@@ -28,7 +28,8 @@ struct CompactionResult {
 // Compacts the Drivetally database at `path`:
 // 1. refuses, leaving it alone, a file of that temporary name already in the folder;
 // 2. opens the file and holds it against other writers for the whole work (a file another
-//    program is writing to is refused as busy);
+//    program is writing to is refused as busy), and refuses one whose stamps, schema or
+//    version record opening would refuse;
 // 3. writes a compacted copy under the temporary name: the engine reads every row of every
 //    table, so a table it cannot read refuses the file as damaged, and rebuilds the indexes;
 // 4. checks that every index of the file holds one entry per row of its table, and the copy:

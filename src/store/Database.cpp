@@ -135,14 +135,19 @@ Database Database::createNew(const QString& path)
     file.close();
 
     try {
-        Database db(path, connectionName());
-        db.openConnection(Access::ReadWrite);
-        db.applyConnectionSettings();
-        return db;
+        return openMade(path);
     } catch (const StoreError&) {
         QFile::remove(path);
         throw;
     }
+}
+
+Database Database::openMade(const QString& path)
+{
+    Database db(path, connectionName());
+    db.openConnection(Access::ReadWrite);
+    db.applyConnectionSettings();
+    return db;
 }
 
 void Database::openConnection(Access access)
@@ -152,6 +157,14 @@ void Database::openConnection(Access access)
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open())
         throw StoreError::fromSql(m_db.lastError(), QStringLiteral("Opening %1").arg(m_path));
+    // Whatever a file's schema holds runs with no more than built-in, harmless functions, and
+    // no statement may rewrite the schema's own records or switch the journal off.
+    sqlite3* engine = handle();
+    if (!engine
+        || sqlite3_db_config(engine, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK
+        || sqlite3_db_config(engine, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK)
+        throw StoreError(StoreError::Kind::Engine, QStringLiteral("Opening %1").arg(m_path),
+            QStringLiteral("the engine's safety settings could not be made"));
 }
 
 void Database::applyConnectionSettings()

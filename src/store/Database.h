@@ -21,6 +21,8 @@ public:
     // Creates a new, empty database file; fails if anything exists under that name. The
     // caller builds the schema (and removes the file if that fails).
     static Database createNew(const QString& path);
+    // Opens the new, empty file that the caller has just made to build a database in.
+    static Database openMade(const QString& path);
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&&) = delete;

@@ -3,109 +3,277 @@
 #include "common/Format.h"
 #include "store/CrtDB.h"
 #include "store/Database.h"
+#include "store/FileInspection.h"
+#include "store/FileReplacement.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
-FileCheck checkOpenDatabase(const Database& db)
-{
-    using Verdict = FileCheck::Verdict;
-    FileCheck check;
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT OptDBVers FROM Opt WHERE OptKey = ?"), {schema::kVersionKey});
-    if (!q.next()) {
-        check.verdict = Verdict::NoVersionRecord;
-        check.reason = QStringLiteral("the version record is missing");
-        return check;
+using Verdict = FileCheck::Verdict;
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+// The temporary file a new database is built in, beside the name it will take. It is held
+// (an advisory lock) while it is built, so that another attempt at the same name never takes
+// it for a leftover; a leftover of an interrupted attempt is removed before a new one is made.
+// Until it has its name it is removed with its journal, whatever way the building ends.
+class NewFile {
+public:
+    NewFile(const QString& target, const QString& doing)
+        : m_path(target + QStringLiteral("-creating"))
+    {
+        removeLeftover(doing);
+        const QByteArray name = QFile::encodeName(m_path);
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (m_fd >= 0)
+            ::close(m_fd);
+        throw StoreError(StoreError::Kind::Busy, doing,
+            QStringLiteral("the temporary file %1 cannot be made").arg(m_path));
     }
-    const QVariant version = q.value(0);
-    q.finish();
-    check.version = version.toDouble();
-    if (version.isNull() || check.version != schema::kDatabaseVersion) {
-        check.verdict = Verdict::OtherVersion;
-        check.reason = QStringLiteral("the database is of version %1")
-                           .arg(formatPattern(check.version, QStringLiteral("0.0")));
-        return check;
+    ~NewFile()
+    {
+        // The engine's connection is closed by now: removing the file under it is safe.
+        if (!m_placed)
+            fileReplacement::removeDatabaseFile(m_path);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    for (const schema::Table& t : schema::tables()) {
-        if (!db.hasTable(QLatin1String(t.name))) {
-            check.verdict = Verdict::MissingTables;
-            check.reason = QStringLiteral("the table %1 is missing").arg(QLatin1String(t.name));
-            return check;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    void placed() { m_placed = true; }
+
+private:
+    void removeLeftover(const QString& doing)
+    {
+        const QString journal = m_path + QStringLiteral("-journal");
+        const QByteArray name = QFile::encodeName(m_path);
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT) {
+                // A journal without its file would be played back into the next one.
+                QFile::remove(journal);
+                return;
+            }
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the file %1 is in the way").arg(m_path));
         }
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        char head[16] = {};
+        const ssize_t read = held ? 0 : ::read(fd, head, sizeof head);
+        const bool ours = read == 0 || (read == 16 && QByteArray(head, 16) == kSqliteMagic);
+        if (!held && ours) {
+            QFile::remove(journal);
+            ::unlink(name.constData());
+        }
+        ::close(fd);
+        if (held)
+            throw StoreError(StoreError::Kind::Busy, doing,
+                QStringLiteral("another program is making a database of that name"));
+        if (!ours)
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the file %1, which is not a database, is in the way").arg(m_path));
     }
-    check.verdict = Verdict::Sound;
-    return check;
+
+    QString m_path;
+    int m_fd = -1;
+    bool m_placed = false;
+};
+
+// Rows of an automobile that is gone (LogAut, CatAut, InsKey, RecKey name no automobile):
+// an interrupted add of an automobile writes them before the automobile itself. The vehicle
+// screen adds an automobile the same way while it is open, but opening happens only after
+// every open screen has given up its unsaved work (an automobile being added is removed with
+// it), so no row of a screen's unsaved work is taken for one of these.
+void removeOrphanRows(const Database& db)
+{
+    QSet<qint64> automobiles;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT AutKey FROM Aut"));
+        while (q.next())
+            automobiles.insert(q.value(0).toLongLong());
+        q.finish();
+    }
+    // Where the key has an index, its keys are read one distinct key at a time: as many
+    // reads as automobiles, not as rows. The names are our own.
+    static const char* const byIndex[][2]
+        = {{"Log", "LogAut"}, {"AutCat", "CatAut"}, {"AutIns", "InsKey"}, {"AutRec", "RecKey"}};
+    for (const auto& [table, column] : byIndex) {
+        QSqlQuery next
+            = db.prepare(QStringLiteral("SELECT min(%2) FROM %1 WHERE %2 > ?").arg(table, column));
+        QVariantList gone;
+        QVariant key = std::numeric_limits<qint64>::min();
+        for (;;) {
+            Database::run(next, {key}, QStringLiteral("Reading %1").arg(table));
+            key = next.next() ? next.value(0) : QVariant();
+            next.finish();
+            if (key.isNull())
+                break;
+            if (!automobiles.contains(key.toLongLong()))
+                gone.append(key);
+        }
+        const QString remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, column);
+        for (const QVariant& k : gone)
+            db.exec(remove, {k});
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL").arg(table, column));
+    }
+    db.exec(QStringLiteral(
+        "DELETE FROM LogCat WHERE NOT EXISTS (SELECT 1 FROM Aut WHERE AutKey = LogCat.CatAut)"));
 }
 
-FileCheck refusal(const StoreError& e)
+// Whether the program could save to the file: the file and its folder (which holds the
+// journal while a save is written) can be written to.
+bool writable(const QString& path)
 {
-    FileCheck check;
-    check.verdict = e.kind() == StoreError::Kind::ReadOnly ? FileCheck::Verdict::ReadOnly
-                                                           : FileCheck::Verdict::CannotOpen;
-    check.reason = e.engineText();
-    return check;
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
 }
 
 } // namespace
+
+void FileCheck::add(Verdict problemVerdict, const QString& problem)
+{
+    if (problems.isEmpty()) {
+        verdict = problemVerdict;
+        reason = problem;
+    }
+    problems.append(problem);
+}
+
+void FileCheck::addDetail(const QString& engineWords)
+{
+    if (engineWords.isEmpty())
+        return;
+    if (!detail.isEmpty())
+        detail += QLatin1Char('\n');
+    detail += engineWords;
+}
 
 qsizetype lastPathSeparator(const QString& path)
 {
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
 }
 
-void createDatabaseFile(const QString& path, const QDateTime& now)
+void createDatabaseFile(const QString& path, const QDateTime& now,
+    const std::function<void(const Database&)>& fill,
+    const std::function<void(CreationStep)>& reached)
 {
+    const auto pass = [&](CreationStep step) {
+        if (reached)
+            reached(step);
+    };
     const QString doing = QStringLiteral("Creating %1").arg(path);
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw StoreError(
             StoreError::Kind::Engine, doing, QStringLiteral("the file already exists"));
+    // The engine would take it for the journal of the new file and play it back into it.
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        throw StoreError(StoreError::Kind::Engine, doing,
+            QStringLiteral("the journal %1 of an earlier database of that name is in the folder")
+                .arg(journal));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw StoreError(
             StoreError::Kind::Engine, doing, QStringLiteral("the folder cannot be made"));
-    try {
-        Database db = Database::createNew(path);
-        Transaction transaction(db);
-        CrtDB::createNewDatabaseSchema(db, now);
-        transaction.commit();
-    } catch (const StoreError&) {
-        // Nothing stood under this name before: remove what we made, so that a broken file
-        // does not sit under the user's chosen name.
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-journal"));
-        throw;
+
+    NewFile made(path, doing);
+    pass(CreationStep::Started);
+    {
+        Database db = Database::openMade(made.path());
+        {
+            Transaction transaction(db);
+            CrtDB::createNewDatabaseSchema(db, now);
+            transaction.commit();
+        }
+        if (fill)
+            fill(db);
     }
+    fileReplacement::syncFile(made.path(), doing);
+    pass(CreationStep::Built);
+    fileReplacement::placeNewFile(made.path(), path, doing);
+    made.placed();
+    pass(CreationStep::Placed);
+}
+
+bool hasInterruptedSave(const QString& path)
+{
+    // The engine's journal header; a journal it has finished with is removed or zeroed.
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QFile journal(path + QStringLiteral("-journal"));
+    return journal.open(QIODevice::ReadOnly) && journal.read(magic.size()) == magic;
 }
 
 FileCheck checkDatabaseFile(const QString& path)
 {
-    try {
-        const Database db = Database::open(path);
-        return checkOpenDatabase(db);
-    } catch (const StoreError& e) {
-        return refusal(e);
+    FileCheck check;
+    if (hasInterruptedSave(path)) {
+        check.add(Verdict::InterruptedSave,
+            QStringLiteral("a save to it was interrupted and waits to be rolled back (opening it "
+                           "in Drivetally, or drivetally-cli info, rolls it back)"));
+        const FileCheck after = inspectRolledBackCopy(path);
+        for (const QString& problem : after.problems)
+            check.add(after.verdict, problem);
+        check.addDetail(after.detail);
+        check.version = after.version;
+    } else {
+        try {
+            const Database db = Database::open(path, Database::Access::ReadOnly);
+            check = inspectDatabase(db);
+        } catch (const StoreError& e) {
+            return refusedFile(e);
+        }
     }
+    check.writable = writable(path);
+    return check;
+}
+
+FileCheck rollBackInterruptedSave(const QString& path)
+{
+    const FileCheck after = inspectRolledBackCopy(path);
+    if (!after.sound())
+        return after;
+    try {
+        // The engine rolls the file back as it first reads it.
+        const Database db = Database::open(path);
+    } catch (const StoreError& e) {
+        return refusedFile(e);
+    }
+    return after;
 }
 
 OpenedFile openForWork(const QString& path)
 {
     OpenedFile opened;
+    if (hasInterruptedSave(path)) {
+        opened.check = rollBackInterruptedSave(path);
+        if (!opened.check.sound())
+            return opened;
+    }
     try {
         opened.db.emplace(Database::open(path));
-        opened.check = checkOpenDatabase(*opened.db);
+        opened.check = inspectDatabase(*opened.db);
     } catch (const StoreError& e) {
         opened.db.reset();
-        opened.check = refusal(e);
+        opened.check = refusedFile(e);
         return opened;
     }
-    if (opened.check.verdict != FileCheck::Verdict::Sound) {
+    if (!opened.check.sound()) {
         opened.db.reset();
         return opened;
     }
@@ -113,9 +281,11 @@ OpenedFile openForWork(const QString& path)
         Transaction transaction(*opened.db);
         for (const QString& sql : schema::speedIndexStatements())
             opened.db->exec(sql);
+        removeOrphanRows(*opened.db);
         transaction.commit();
     } catch (const StoreError&) {
-        // The indexes only make reading faster; the file is sound without them.
+        // The indexes only make reading faster, and rows without an automobile are never
+        // shown: the file is sound without this.
     }
     return opened;
 }

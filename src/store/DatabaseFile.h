@@ -4,18 +4,34 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 // A database file on disk, below any dialogue with the user: made, checked before work, made
 // ready for work, and the names of the files kept beside it. Nothing here asks or tells the
 // user anything; failures come out as StoreError or as the verdict of a check.
 
-// Makes a new database file with the full schema under `path`, creating missing folders.
-// Refuses a path under which anything exists; on any failure removes what it made and throws
-// StoreError.
-void createDatabaseFile(const QString& path, const QDateTime& now);
+// The points that making a new database passes, in order.
+enum class CreationStep {
+    Started, // the temporary file is made, still empty
+    Built, // the new database is whole under the temporary name and flushed to the disk
+    Placed, // the new database has its name
+};
 
-// What a look at a file finds before any work is done in it. The file is not changed.
+// Makes a new database file with the full schema under `path`, creating missing folders.
+// The file is built under a temporary name in the same folder (`path` + "-creating"), filled
+// by `fill` (which may run transactions of its own), and takes its name only when it is whole,
+// so that no half-built file ever lies under `path`. A temporary file left by an interrupted
+// attempt is removed first, unless it is in use or is not a database. Refuses a path under
+// which anything exists, or beside which the journal of an earlier database of that name
+// lies; on any failure removes what it made and throws StoreError. `reached` is told each step
+// as it is passed.
+void createDatabaseFile(const QString& path, const QDateTime& now,
+    const std::function<void(const Database&)>& fill = {},
+    const std::function<void(CreationStep)>& reached = {});
+
+// What a look at a file finds before any work is done in it.
 struct FileCheck {
     enum class Verdict {
         Sound, // a Drivetally database of this version, ready for work
@@ -24,17 +40,47 @@ struct FileCheck {
         NoVersionRecord, // no version record in the Opt table
         OtherVersion, // the version record names another version (see `version`)
         MissingTables, // a table of the schema is not there
+        NewerVersion, // made by a newer version of the program
+        NotOurSchema, // triggers, views, tables, indexes or columns that are not the program's
+        Damaged, // the engine's check of the file's pages found damage
+        InterruptedSave, // a save was interrupted and waits to be rolled back
     };
-    Verdict verdict = Verdict::CannotOpen;
+    Verdict verdict = Verdict::Sound; // until a problem is noted
     double version = 0; // the version record's, when there is one
-    QString reason; // what is wrong, in plain words; empty when sound
+    QString reason; // the first problem, in plain words that fit after "because"
+    QStringList problems; // every problem found, in the same words; empty when sound
+    QString detail; // the engine's own words on what it found, for a details box or a log
+    bool writable = true; // checkDatabaseFile: whether the file and its folder can be written
+
+    bool sound() const { return verdict == Verdict::Sound; }
+    // Notes a problem; the first one noted gives the verdict and the reason.
+    void add(Verdict problemVerdict, const QString& problem);
+    void addDetail(const QString& engineWords);
 };
+
+// Every check that opening a file for work makes, changing nothing: the file's stamps and
+// version, that its schema is exactly the program's (no trigger, view, table or index of its
+// own, every table with the program's columns in order), the version record, and the
+// engine's check of every page. A save that was interrupted beside the file is not rolled
+// back: what rolling it back would leave is checked on a private copy, and the interrupted
+// save is itself a problem. Whether the file can be written to (opening for work needs it) is
+// told apart from its soundness.
 FileCheck checkDatabaseFile(const QString& path);
 
-// Checks the file as above and, when it is sound, brings it up to date for work in one
-// transaction (the program's own indexes for speed, which files made before them lack) and
-// hands over the open connection. A failure of that last step leaves the file sound and is
-// passed over.
+// Whether a save to the file was interrupted (a crash, a power failure) and left the engine's
+// journal beside it, which the next connection that may write rolls back.
+bool hasInterruptedSave(const QString& path);
+
+// Rolls back the save that was interrupted beside `path`, but only when what that leaves
+// passes every check of checkDatabaseFile (tried first on a private copy); otherwise leaves
+// the file and its journal as they are. Returns the check of what the rollback leaves.
+FileCheck rollBackInterruptedSave(const QString& path);
+
+// Checks the file as above (rolling back an interrupted save when that leaves a sound file)
+// and, when it is sound, readies it for work in one transaction: the program's own indexes
+// for speed, which files made before them lack, and the removal of rows whose automobile is
+// gone. Then hands over the open connection. A failure of that last step leaves the file sound
+// and is passed over. No statement that could fire a trigger runs before the checks.
 struct OpenedFile {
     FileCheck check;
     std::optional<Database> db; // only when the file is sound

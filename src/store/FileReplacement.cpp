@@ -16,10 +16,30 @@ namespace {
 
 StoreError systemError(const QString& doing, int error)
 {
-    const StoreError::Kind kind = (error == EACCES || error == EPERM || error == EROFS)
-        ? StoreError::Kind::ReadOnly
-        : (error == ENOENT ? StoreError::Kind::NotFound : StoreError::Kind::Engine);
-    return StoreError(kind, doing, QString::fromLocal8Bit(std::strerror(error)), error);
+    StoreError::Kind kind = StoreError::Kind::Engine;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        kind = StoreError::Kind::ReadOnly;
+        break;
+    case ENOENT:
+        kind = StoreError::Kind::NotFound;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+        kind = StoreError::Kind::Disk;
+        break;
+    default:
+        break;
+    }
+    // The system's words go with what was being done; the error number is not an engine code.
+    return StoreError(kind,
+        doing + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error))),
+        kind == StoreError::Kind::Engine ? QStringLiteral("the file system refused the change")
+                                         : QString());
 }
 
 void syncPath(const QString& path, int flags, const QString& doing)
@@ -83,6 +103,38 @@ void keepUnderSecondName(const QString& path, const QString& keptPath, const QSt
             QStringLiteral("the old file cannot be copied to %1").arg(keptPath));
     syncFile(keptPath, doing);
     syncFolderOf(keptPath, doing);
+}
+
+void placeNewFile(const QString& made, const QString& target, const QString& doing)
+{
+    const QByteArray from = QFile::encodeName(made);
+    const QByteArray to = QFile::encodeName(target);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        const int error = errno;
+        if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+            throw error == EEXIST ? StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("a file of that name is already there"))
+                                  : systemError(doing, error);
+        // A file system that cannot rename without replacing: a second name, then the first
+        // one goes; one without hard links gets a look before the rename.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+        } else {
+            const int linkError = errno;
+            if (linkError == EEXIST)
+                throw StoreError(StoreError::Kind::Engine, doing,
+                    QStringLiteral("a file of that name is already there"));
+            if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP
+                && linkError != ENOSYS)
+                throw systemError(doing, linkError);
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                throw StoreError(StoreError::Kind::Engine, doing,
+                    QStringLiteral("a file of that name is already there"));
+            if (std::rename(from.constData(), to.constData()) != 0)
+                throw systemError(doing, errno);
+        }
+    }
+    syncFolderOf(target, doing);
 }
 
 void removeDatabaseFile(const QString& path)

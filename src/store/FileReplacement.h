@@ -24,6 +24,11 @@ void replaceFile(const QString& temporary, const QString& target, const QString&
 // `keptPath`. Throws StoreError.
 void keepUnderSecondName(const QString& path, const QString& keptPath, const QString& doing);
 
+// Gives the finished new file `made` the name `target`, which must be free: a file that
+// appears under that name meanwhile is never replaced. Flushes the folder. Throws StoreError;
+// `made` is then still there.
+void placeNewFile(const QString& made, const QString& target, const QString& doing);
+
 // Removes a database file we made and the journal the engine may have left beside it.
 void removeDatabaseFile(const QString& path);
 

@@ -140,6 +140,13 @@ QString indexStatement(const Table& t, const Index& i, bool ifNotExists)
             quoted(t.name), fields);
 }
 
+// The engine counts a text's length up to its first NUL character only, so a NUL would let
+// any length through.
+QString noNulCharacter(const QString& column)
+{
+    return QStringLiteral("instr(CAST(%1 AS BLOB), X'00') = 0").arg(column);
+}
+
 QString columnDefinition(const Field& f, bool isPrimaryKey)
 {
     const QString n = quoted(f.name);
@@ -155,21 +162,24 @@ QString columnDefinition(const Field& f, bool isPrimaryKey)
     case T::Double:
         return n + QStringLiteral(" REAL");
     case T::DateTime:
+        // Only a day of the calendar: moved by no days, a real date (or date and time) comes
+        // back from the engine unchanged, while "2026-02-30" moves to March and "0000-00-00"
+        // is no date at all.
         return n
-            + QStringLiteral(" TEXT CHECK (%1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'"
-                             " OR %1 GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] "
-                             "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]')")
+            + QStringLiteral(" TEXT CHECK (%1 >= '0001' AND (date(%1, '+0 days') IS %1 OR "
+                             "datetime(%1, '+0 days') IS %1))")
                   .arg(n);
     case T::YesNo:
         return n + QStringLiteral(" INTEGER CHECK (%1 IN (-1, 0))").arg(n);
     case T::Text:
         return n
-            + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) BETWEEN %2 AND %3)")
+            + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) BETWEEN %2 AND %3 AND %4)")
                   .arg(n)
                   .arg(f.emptyAllowed ? 0 : 1)
-                  .arg(f.size);
+                  .arg(f.size)
+                  .arg(noNulCharacter(n));
     case T::Memo:
-        return n + QStringLiteral(" TEXT COLLATE NOCASE");
+        return n + QStringLiteral(" TEXT COLLATE NOCASE CHECK (%1)").arg(noNulCharacter(n));
     }
     return n;
 }
@@ -211,6 +221,23 @@ std::vector<QString> createStatements(const Table& t)
             statements.push_back(indexStatement(t, i, false));
     }
     return statements;
+}
+
+QString declaredType(FieldType type)
+{
+    switch (type) {
+    case T::Long:
+    case T::Integer:
+    case T::YesNo:
+        return QStringLiteral("INTEGER");
+    case T::Double:
+        return QStringLiteral("REAL");
+    case T::DateTime:
+    case T::Text:
+    case T::Memo:
+        break;
+    }
+    return QStringLiteral("TEXT");
 }
 
 std::vector<QString> speedIndexStatements()

@@ -46,9 +46,13 @@ const std::vector<Table>& tables();
 const Table& table(const QString& name);
 
 // The statements that make one table: CREATE TABLE, then CREATE INDEX for each index that
-// is not the primary key. Text sizes, "empty allowed", number ranges, date forms and
-// Yes/No values are checked by the engine itself.
+// is not the primary key. Text sizes (with no NUL character to cut the count short), "empty
+// allowed", number ranges, real calendar dates and Yes/No values are checked by the engine
+// itself.
 std::vector<QString> createStatements(const Table& table);
+
+// The type a column of that field is declared with: "INTEGER", "REAL" or "TEXT".
+QString declaredType(FieldType type);
 
 // The program's own indexes for speed ("CREATE INDEX IF NOT EXISTS"), for files made before
 // they were part of the schema.

@@ -73,7 +73,10 @@ QString StoreError::reason() const
     case Kind::NotFound:
         return QStringLiteral("the database file is no longer there");
     case Kind::NotADatabase:
-        // Our own words on what is wrong with the file say it best.
+        // Our own words on what is wrong with the file say it best; the engine's stay in the
+        // detail.
+        if (m_code != 0)
+            return QStringLiteral("the file is damaged or is not a Drivetally database");
         if (m_engineText.startsWith(QLatin1String("the ")))
             return m_engineText;
         return QStringLiteral("the file is damaged or is not a Drivetally database (%1)")

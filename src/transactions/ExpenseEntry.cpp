@@ -44,7 +44,7 @@ Validation validateExpense(
         .number(fields.cost, NumberField::Double, QStringLiteral("Cost is not a valid number"),
             "LogCost")
         .maxLength(fields.comments, 255, QStringLiteral("Comments cannot excede 255 characters"),
-            "LogComment")
+            "LogComment", TextLines::Many)
         .result();
 }
 

@@ -81,7 +81,7 @@ Validation validateFillUp(
         .number(form.octane, NumberField::Double, QStringLiteral("Octane is not a valid number"),
             "LogOct")
         .maxLength(form.comment, 255, QStringLiteral("Comments cannot excede 255 characters"),
-            "LogComment")
+            "LogComment", TextLines::Many)
         .result();
 }
 

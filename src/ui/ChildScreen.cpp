@@ -55,7 +55,7 @@ bool ChildScreen::onDatabase(const std::function<void(const Database&)>& work)
 
 void ChildScreen::showFailure(const StoreError& error)
 {
-    ctx().prompts.inform(error.userMessage(), Prompts::Icon::Information);
+    ctx().prompts.inform(error.userMessage(), Prompts::Icon::Information, error.detail());
 }
 
 bool ChildScreen::refuse(const Validation& failure)

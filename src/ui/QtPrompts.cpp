@@ -36,10 +36,12 @@ QString QtPrompts::databaseFilter()
     return QStringLiteral("Drivetally Data (*.MDB *.mdb);;All Files (*)");
 }
 
-void QtPrompts::inform(const QString& text, Icon icon)
+void QtPrompts::inform(const QString& text, Icon icon, const QString& detail)
 {
     NormalCursorWhileShown normal;
     QMessageBox box(boxIcon(icon), programTitle(), text, QMessageBox::Ok, m_parent);
+    // Behind "Show Details...": the plain message is what the user reads.
+    box.setDetailedText(detail);
     box.exec();
 }
 

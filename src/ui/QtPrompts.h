@@ -12,7 +12,8 @@ public:
     explicit QtPrompts(QWidget* parent = nullptr);
     void setParent(QWidget* parent) { m_parent = parent; }
 
-    void inform(const QString& text, Icon icon = Icon::Information) override;
+    void inform(
+        const QString& text, Icon icon = Icon::Information, const QString& detail = {}) override;
     bool askYesNo(const QString& text, Icon icon, Answer defaultAnswer) override;
     std::optional<QString> askText(const QString& question, const QString& suggested) override;
     QString chooseOpenFile(const QString& title) override;

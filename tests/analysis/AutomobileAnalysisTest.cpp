@@ -50,7 +50,7 @@ public:
     QList<Asked> asked;
     QStringList notices;
 
-    void inform(const QString& text, Icon) override { notices.append(text); }
+    void inform(const QString& text, Icon, const QString&) override { notices.append(text); }
     bool askYesNo(const QString&, Icon, Answer) override { return false; }
     std::optional<QString> askText(const QString& question, const QString& suggested) override
     {

@@ -1,11 +1,15 @@
 #include "CliRun.h"
+#include "CraftedFiles.h"
 #include "TestEnv.h"
 
 #include "session/DatabaseSession.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 
 #include <QProcess>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 // drivetally-cli as a script or a scheduler uses it: what it makes, what it says, its exit codes.
 class CliTest : public QObject {
@@ -79,6 +83,150 @@ private slots:
             > 0);
         QCOMPARE(
             db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    void checkTellsASoundDatabase()
+    {
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        crafted::makeDatabase(file, env.clock.now());
+        const QByteArray before = fileBytes(file);
+        const CliRun run = cli({QStringLiteral("check"), file});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, file + " is a sound Drivetally database of version 2.0.\n");
+        QCOMPARE(run.err, QString());
+        QCOMPARE(fileBytes(file), before);
+    }
+
+    // Each file that opening refuses: the check says what is wrong and changes nothing.
+    void checkRefusesCraftedFilesUnchanged_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const QString& kind : crafted::kinds())
+            QTest::newRow(qPrintable(kind)) << kind;
+        QTest::newRow("missing table") << "missing table";
+        QTest::newRow("not a database") << "not a database";
+    }
+
+    void checkRefusesCraftedFilesUnchanged()
+    {
+        QFETCH(QString, kind);
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        QString problem;
+        if (kind == QLatin1String("missing table")) {
+            crafted::makeDatabase(file, env.clock.now());
+            Database::open(file).exec(QStringLiteral("DROP TABLE RptLn2"));
+            problem = QStringLiteral("the table RptLn2 is missing");
+        } else if (kind == QLatin1String("not a database")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Dear diary, today I bought fuel.\n");
+            problem = QStringLiteral("the file is damaged or is not a Drivetally database");
+        } else {
+            problem = crafted::make(file, kind, env.clock.now());
+        }
+        const QMap<QString, QByteArray> before = crafted::folderBytes(env.dir.path());
+
+        const CliRun run = cli({QStringLiteral("check"), file});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(problem), qPrintable(run.err));
+        QVERIFY(
+            run.err.endsWith(file + " is not a sound Drivetally database; nothing was changed.\n"));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(crafted::folderBytes(env.dir.path()), before);
+    }
+
+    // A save cut short: info rolls it back and reads the database as it was before it.
+    void infoRollsBackAnInterruptedSave()
+    {
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        crafted::makeDatabase(file, env.clock.now());
+        crafted::interruptSave(file);
+        QCOMPARE(cli({QStringLiteral("check"), file}).exitCode, 1);
+
+        const CliRun info = cli({QStringLiteral("info"), file});
+        QCOMPARE(info.exitCode, 0);
+        QVERIFY(info.out.startsWith(QStringLiteral(
+            "An interrupted save was rolled back: the database is as it was before it.\n")));
+        QVERIFY(info.out.contains(QRegularExpression(QStringLiteral("Log +1\n"))));
+        QVERIFY(info.out.contains(QStringLiteral("Integrity check: ok")));
+        QVERIFY(!hasInterruptedSave(file));
+        QCOMPARE(cli({QStringLiteral("check"), file}).exitCode, 0);
+    }
+
+    // A file that is not sound: info prints what it can, every problem of the full check, and
+    // exits 1.
+    void infoOnAFileThatIsNotSound_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("damaged") << "damaged"
+                                 << QStringList(
+                                        {"Integrity check: ", " problems", "the file is damaged",
+                                            "is not a sound Drivetally database"});
+        QTest::newRow("missing table")
+            << "missing table"
+            << QStringList({"RptMnt       missing", "Integrity check: ok",
+                   "the table RptMnt is missing", "is not a sound Drivetally database"});
+    }
+
+    void infoOnAFileThatIsNotSound()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, said);
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        crafted::makeDatabase(file, env.clock.now());
+        if (kind == QLatin1String("missing table")) {
+            Database::open(file).exec(QStringLiteral("DROP TABLE RptMnt"));
+        } else {
+            // Two damaged indexes: the full check reports each.
+            for (const char* index : {"LogAut", "LogDate"})
+                crafted::zeroRootPage(file, QLatin1String(index));
+        }
+        const QByteArray before = fileBytes(file);
+        const CliRun info = cli({QStringLiteral("info"), file});
+        QCOMPARE(info.exitCode, 1);
+        for (const QString& text : said)
+            QVERIFY2((info.out + info.err).contains(text), qPrintable(info.out + info.err));
+        // Every problem the full check found is printed, one a line.
+        const QRegularExpressionMatch found
+            = QRegularExpression(QStringLiteral("Integrity check: (\\d+) problems\n((?:  .*\n)*)"))
+                  .match(info.out);
+        QCOMPARE(found.hasMatch(), kind == QLatin1String("damaged"));
+        if (found.hasMatch()) {
+            QVERIFY(found.captured(1).toInt() >= 2);
+            QCOMPARE(found.captured(2).count('\n'), found.captured(1).toInt());
+        }
+        QCOMPARE(fileBytes(file), before);
+    }
+
+    // A full disk while creating: plain words first, the engine's own after them, and no file
+    // under the name.
+    void creatingOnAFullDiskSaysSoPlainly()
+    {
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        QProcess process;
+        process.setChildProcessModifier([] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {16384, 16384};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        process.start(QStringLiteral(DRIVETALLY_CLI), {QStringLiteral("sample"), file});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 1);
+        const QStringList lines
+            = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0],
+            "drivetally-cli: could not create " + file
+                + " because the disk could not be written to (it may be full).");
+        QVERIFY2(
+            lines[1].startsWith(QStringLiteral("drivetally-cli: detail: ")), qPrintable(lines[1]));
+        QCOMPARE(folderEntries(env.dir.path()), QStringList());
     }
 
     void usageErrors_data()

@@ -1,3 +1,4 @@
+#include "CraftedFiles.h"
 #include "ExchangeFixture.h"
 
 #include <QProcess>
@@ -150,6 +151,27 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.out, QString());
         QCOMPARE(fileBytes(m_db), before);
+    }
+
+    // The commands that write make the checks of the program's own opening first: a file with
+    // a trigger of its own (which would run on the import's inserts) is left as it was.
+    void writingCommandsRefuseAFileOpeningWouldRefuse()
+    {
+        const QString folder = m_env.path(QStringLiteral("crafted"));
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/trigger.mdb");
+        const QString problem = crafted::make(
+            file, QStringLiteral("trigger"), QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+        const QString csv = writeFile(m_env, QStringLiteral("drivvo.csv"), drivvoFile());
+        const auto before = crafted::folderBytes(folder);
+        for (const QStringList& arguments : {QStringList {"import", file, csv, "--automobile", "1"},
+                 QStringList {"undo-import", file}}) {
+            const Run run = cli(m_env, arguments);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(QStringLiteral(" was not changed because %1.").arg(problem)),
+                qPrintable(run.err));
+            QCOMPARE(crafted::folderBytes(folder), before);
+        }
     }
 
     void usageErrors_data()

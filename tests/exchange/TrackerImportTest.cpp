@@ -272,7 +272,8 @@ private slots:
                                            "IsFillToFull,MissedFuelUp,Notes,Tags",
             "02/03/2024,10300,10,\"1,500\",0,True,False,,", "05/04/2024,10600,12,40,0,True,False,,",
             "13/13/2024,10900,11,38,0,True,False,,", "06/04/2024,abc,11,38,0,True,False,,",
-            "07/04/2024,,11,38,0,True,False,,"});
+            "07/04/2024,,11,38,0,True,False,,",
+            "08/04/2024,11200,11,38,0,True,False,bad\x01note,"});
         const Read r = readWithGuess(bytes, false);
         QVERIFY(!r.guess.dateOrderCertain);
         QVERIFY(!r.guess.decimalMarkCertain);
@@ -284,7 +285,8 @@ private slots:
                                    "the date \"13/13/2024\" is not a date in the order "
                                    "month/day/year"},
                 {5, "the odometer reading \"abc\" is not a number"},
-                {6, "it has no odometer reading"}}));
+                {6, "it has no odometer reading"},
+                {7, "the description or the notes hold an invisible control character"}}));
 
         ReadChoices choices = r.guess.choices;
         choices.dateOrder = DateOrder::DayMonthYear;
@@ -292,7 +294,7 @@ private slots:
         const ImportRows dayFirst = readImportRows(r.file, choices, false, QDate(2026, 12, 15));
         QCOMPARE(dayFirst.rows.first().date, QDate(2024, 3, 2));
         QCOMPARE(dayFirst.rows.first().cost, 1.5);
-        QCOMPARE(dayFirst.refused.size(), 3); // 13/13 is no date either way
+        QCOMPARE(dayFirst.refused.size(), 4); // 13/13 is no date either way
     }
 
     // Fuelly lets a user log trip distances only: each reading follows from the one before.

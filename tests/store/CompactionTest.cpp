@@ -1,3 +1,4 @@
+#include "CraftedFiles.h"
 #include "TestEnv.h"
 
 #include "sample/SampleHousehold.h"
@@ -73,23 +74,6 @@ QString integrity(const QString& file)
     return Database::open(file, Database::Access::ReadOnly)
         .scalar(QStringLiteral("PRAGMA integrity_check"))
         .toString();
-}
-
-// Zeroes the root page of an index: the file still opens, but fails its integrity check.
-void damageAnIndex(const QString& file)
-{
-    qint64 page = 0;
-    qint64 pageSize = 0;
-    {
-        Database db = Database::open(file, Database::Access::ReadOnly);
-        page = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'LogAut'"))
-                   .toLongLong();
-        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
-    }
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((page - 1) * pageSize));
-    f.write(QByteArray(int(pageSize), '\0'));
 }
 
 } // namespace
@@ -177,6 +161,10 @@ private slots:
             << "version1" << StoreError::Kind::NotADatabase << "not a Drivetally database";
         QTest::newRow("in use by another program") << "busy" << StoreError::Kind::Busy << "locked";
         QTest::newRow("gone") << "gone" << StoreError::Kind::NotFound << "no such file";
+        // Its trigger would empty Log in the copy as the maintenance row is written there.
+        QTest::newRow("a trigger of its own")
+            << "trigger" << StoreError::Kind::Engine
+            << "it holds the trigger Wipe, which Drivetally never makes";
     }
 
     void refusedFilesAreLeftAlone()
@@ -189,6 +177,10 @@ private slots:
         std::optional<Database> other;
         if (fault == "version1") {
             Version1xFile(file).insert("Aut", {{"AutKey", 1}});
+        } else if (fault == "trigger") {
+            crafted::make(file, "trigger", env.clock.now());
+            Database::open(file).exec(QStringLiteral(
+                "CREATE TRIGGER Wipe2 AFTER INSERT ON USysLogCmp BEGIN DELETE FROM Log; END"));
         } else if (fault != "gone") {
             wastefulHousehold(env);
         }
@@ -197,7 +189,8 @@ private slots:
             QVERIFY(older.open(QIODevice::WriteOnly));
             older.write("left from before");
         } else if (fault == "damaged") {
-            damageAnIndex(file);
+            // The file still opens, but fails its integrity check.
+            crafted::zeroRootPage(file, QStringLiteral("LogAut"));
         } else if (fault == "busy") {
             other.emplace(Database::open(file));
             other->exec("BEGIN IMMEDIATE");

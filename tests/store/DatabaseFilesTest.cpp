@@ -200,7 +200,62 @@ private slots:
         env.ctx->CurrentDbPath = file;
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Failed);
         QCOMPARE(env.prompts.lastMessage(),
-            "The database " + file + " could not be opened successfully");
+            "The database " + file
+                + " could not be opened successfully because the table RptMnt is missing.");
+    }
+
+    // A usage period that cannot begin leaves no database open, with one plain message; the
+    // engine's words are kept behind it.
+    void usagePeriodThatCannotBeginLeavesNothingOpen_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("engineSaid");
+        QTest::newRow("no usage key left") << false
+                                           << "the database refused a value that does not fit "
+                                              "its field"
+                                           << "CHECK constraint failed";
+        QTest::newRow("full disk") << true << "the disk could not be written to (it may be full)"
+                                   << "disk I/O error";
+    }
+
+    void usagePeriodThatCannotBeginLeavesNothingOpen()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
+        QFETCH(QString, engineSaid);
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        createDatabaseFile(file, env.clock.now());
+        if (!fullDisk)
+            Database::open(file).exec(QStringLiteral("UPDATE Opt SET OptLastUse = 2147483647"));
+        const QByteArray before = fileBytes(file);
+        const auto open = [&] {
+            env.ctx->CurrentDbPath = file;
+            const bool ok = OpenDatabase(*env.ctx) == OpenOutcome::Failed
+                && env.ctx->CurrentDbPath.isEmpty() && env.ctx->CurrentUseKey == 0
+                && env.settings->lastDbOpen().isEmpty()
+                && env.prompts.messages()
+                    == QStringList({SessionText::couldNotOpenBecause(file, reason)})
+                && env.prompts.shown().last().detail.contains(engineSaid);
+            if (!ok)
+                qWarning() << env.prompts.messages() << env.prompts.shown().last().detail;
+            return ok ? 0 : 1;
+        };
+        if (fullDisk) {
+            // Not a byte more may be written to any file.
+            QCOMPARE(inChild([&] {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit limit {0, 0};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                return open();
+            }),
+                0);
+        } else {
+            QCOMPARE(open(), 0);
+        }
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
     }
 
     // A file made before the program's own indexes existed gets them when it is opened.

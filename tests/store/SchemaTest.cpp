@@ -145,6 +145,29 @@ private slots:
         QTest::newRow("RptMntLoc of 41")
             << QStringLiteral("INSERT INTO RptMnt (RptMntKey, RptMntLoc) VALUES (?, ?)")
             << QVariantList {11, QString(41, QLatin1Char('s'))};
+        // The engine counts a length up to a NUL only: the NUL itself is refused.
+        QTest::newRow("NUL and 100,000 characters in LogName")
+            << QStringLiteral("INSERT INTO Log (LogKey, LogName) VALUES (?, ?)")
+            << QVariantList {12, QStringLiteral("Shop") + QChar(0) + QString(100000, 'x')};
+        QTest::newRow("NUL in a Memo") << QStringLiteral(
+            "INSERT INTO RptMnt (RptMntKey, RptMntLoc, RptMntTask) VALUES (?, "
+            "'Shop', ?)") << QVariantList {13, QStringLiteral("Oil") + QChar(0)};
+        const QString logDate = QStringLiteral("INSERT INTO Log (LogKey, LogDate) VALUES (?, ?)");
+        QTest::newRow("date 0000-00-00")
+            << logDate << QVariantList {14, QStringLiteral("0000-00-00")};
+        QTest::newRow("date 2026-02-30")
+            << logDate << QVariantList {15, QStringLiteral("2026-02-30")};
+        QTest::newRow("date 2026-13-01")
+            << logDate << QVariantList {16, QStringLiteral("2026-13-01")};
+        QTest::newRow("date 0000-01-01")
+            << logDate << QVariantList {17, QStringLiteral("0000-01-01")};
+        QTest::newRow("date and time 2026-02-29 10:00:00")
+            << QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)")
+            << QVariantList {18, QStringLiteral("2026-02-29 10:00:00")};
+        QTest::newRow("time 24:00:00")
+            << QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)")
+            << QVariantList {19, QStringLiteral("2026-02-28 24:00:00")};
+        QTest::newRow("date now") << logDate << QVariantList {20, QStringLiteral("now")};
     }
 
     void engineRefuses()
@@ -173,6 +196,15 @@ private slots:
                      .toInt(),
             3);
         QVERIFY(d.scalar(QStringLiteral("SELECT AutPurDate FROM Aut WHERE AutKey = 100")).isNull());
+        // Real days of the calendar, a leap day among them, with and without a time; line
+        // breaks in a comment.
+        d.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, LogDate, LogComment) VALUES (?, "
+                              "'Gas', ?, ?)"),
+            {101, QStringLiteral("2028-02-29"), QStringLiteral("First line\r\nSecond\tline")});
+        d.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, LogDate) VALUES (?, 'Gas', ?)"),
+            {102, QStringLiteral("0001-01-01")});
+        d.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)"),
+            {100, QStringLiteral("9999-12-31 23:59:59")});
         // Left uncommitted: the guard rolls it back.
     }
 

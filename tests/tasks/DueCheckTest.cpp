@@ -26,7 +26,10 @@ public:
     { }
     QStringList suggested;
 
-    void inform(const QString& text, Icon icon) override { m_inner.inform(text, icon); }
+    void inform(const QString& text, Icon icon, const QString& detail) override
+    {
+        m_inner.inform(text, icon, detail);
+    }
     bool askYesNo(const QString& text, Icon icon, Answer defaultAnswer) override
     {
         return m_inner.askYesNo(text, icon, defaultAnswer);

@@ -1,0 +1,252 @@
+#include "store/FileInspection.h"
+
+#include "common/Format.h"
+#include "store/Database.h"
+#include "store/Schema.h"
+#include "store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Verdict = FileCheck::Verdict;
+
+bool sameName(const QString& a, const char* b)
+{
+    // Names of tables, indexes and columns compare as the engine compares them.
+    return QString::compare(a, QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+const schema::Table* ourTable(const QString& name)
+{
+    for (const schema::Table& t : schema::tables()) {
+        if (sameName(name, t.name))
+            return &t;
+    }
+    return nullptr;
+}
+
+bool isOurIndex(const QString& name, const QString& table)
+{
+    const schema::Table* t = ourTable(table);
+    if (!t)
+        return false;
+    for (const schema::Index& i : t->indexes) {
+        // The primary key is the table's own key, which has no index of its own.
+        if (!i.primary && sameName(name, i.name))
+            return true;
+    }
+    return false;
+}
+
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+};
+
+// Every object of the schema but the engine's own ("sqlite_..."), which no statement can make.
+std::vector<SchemaObject> schemaObjects(const Database& db)
+{
+    std::vector<SchemaObject> objects;
+    QSqlQuery q = db.query(QStringLiteral(
+        "SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY rowid"));
+    while (q.next())
+        objects.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+    q.finish();
+    return objects;
+}
+
+// Triggers, views, tables and indexes of the file's own, and the program's tables it lacks.
+// Returns the program's tables that are there.
+std::vector<const schema::Table*> checkObjects(const Database& db, FileCheck& findings)
+{
+    const std::vector<SchemaObject> objects = schemaObjects(db);
+    std::vector<const schema::Table*> present;
+    for (const SchemaObject& o : objects) {
+        if (o.type == QLatin1String("trigger")) {
+            findings.add(Verdict::NotOurSchema,
+                QStringLiteral("it holds the trigger %1, which Drivetally never makes")
+                    .arg(o.name));
+        } else if (o.type == QLatin1String("view")) {
+            findings.add(Verdict::NotOurSchema,
+                QStringLiteral("it holds the view %1, which Drivetally never makes").arg(o.name));
+        } else if (o.type == QLatin1String("table")) {
+            if (const schema::Table* t = ourTable(o.name))
+                present.push_back(t);
+            else
+                findings.add(Verdict::NotOurSchema,
+                    QStringLiteral("it holds the table %1, which is not one of Drivetally's")
+                        .arg(o.name));
+        } else if (o.type == QLatin1String("index") && !isOurIndex(o.name, o.table)) {
+            findings.add(Verdict::NotOurSchema,
+                QStringLiteral("it holds the index %1 on %2, which is not one of Drivetally's")
+                    .arg(o.name, o.table));
+        }
+    }
+    for (const schema::Table& t : schema::tables()) {
+        if (std::find(present.begin(), present.end(), &t) == present.end())
+            findings.add(Verdict::MissingTables,
+                QStringLiteral("the table %1 is missing").arg(QLatin1String(t.name)));
+    }
+    return present;
+}
+
+// The columns of one of the program's tables: its names in its order, each with its type.
+// Returns whether they are the program's.
+bool checkColumns(QSqlQuery& columnsOf, const schema::Table& t, FileCheck& findings)
+{
+    const QString table = QLatin1String(t.name);
+    Database::run(columnsOf, {table}, QStringLiteral("Reading the columns of %1").arg(table));
+    std::vector<std::pair<QString, QString>> columns;
+    while (columnsOf.next())
+        columns.emplace_back(columnsOf.value(0).toString(), columnsOf.value(1).toString());
+    columnsOf.finish();
+
+    for (size_t i = 0; i < std::max(columns.size(), t.fields.size()); ++i) {
+        QString problem;
+        if (i >= columns.size()) {
+            problem = QStringLiteral("the table %1 lacks the column %2")
+                          .arg(table, QLatin1String(t.fields[i].name));
+        } else if (i >= t.fields.size()) {
+            problem = QStringLiteral("the table %1 has a column %2 of its own")
+                          .arg(table, columns[i].first);
+        } else if (!sameName(columns[i].first, t.fields[i].name)) {
+            problem = QStringLiteral("the table %1 has the column %2 where Drivetally keeps %3")
+                          .arg(table, columns[i].first, QLatin1String(t.fields[i].name));
+        } else if (QString::compare(columns[i].second, schema::declaredType(t.fields[i].type),
+                       Qt::CaseInsensitive)
+            != 0) {
+            problem = QStringLiteral("the column %1 of the table %2 holds another type of value "
+                                     "than Drivetally's")
+                          .arg(QLatin1String(t.fields[i].name), table);
+        }
+        if (!problem.isEmpty()) {
+            findings.add(Verdict::NotOurSchema, problem);
+            return false;
+        }
+    }
+    return true;
+}
+
+void checkVersionRecord(const Database& db, FileCheck& findings)
+{
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT OptDBVers FROM Opt WHERE OptKey = ?"), {schema::kVersionKey});
+    if (!q.next()) {
+        findings.add(Verdict::NoVersionRecord, QStringLiteral("the version record is missing"));
+        return;
+    }
+    const QVariant version = q.value(0);
+    q.finish();
+    findings.version = version.toDouble();
+    if (version.isNull() || version.toDouble() != schema::kDatabaseVersion)
+        findings.add(Verdict::OtherVersion,
+            QStringLiteral("the database is of version %1")
+                .arg(formatPattern(version.toDouble(), QStringLiteral("0.0"))));
+}
+
+// The engine's check of every page: what it reports is its own words, kept as the detail.
+void checkPages(const Database& db, FileCheck& findings)
+{
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA quick_check"));
+    QStringList found;
+    while (q.next())
+        found.append(q.value(0).toString());
+    q.finish();
+    if (found == QStringList({QStringLiteral("ok")}))
+        return;
+    findings.add(Verdict::Damaged, QStringLiteral("the file is damaged"));
+    findings.addDetail(found.join(QLatin1Char('\n')));
+}
+
+FileCheck inspect(const Database& db, bool pages)
+{
+    FileCheck findings;
+    try {
+        // A newer program's file may rightly hold what this one does not know: nothing more is
+        // said of it.
+        if (db.scalar(QStringLiteral("PRAGMA user_version")).toInt() > Database::kSchemaVersion) {
+            findings.add(Verdict::NewerVersion,
+                QStringLiteral("it was made by a newer version of Drivetally"));
+            return findings;
+        }
+        const std::vector<const schema::Table*> present = checkObjects(db, findings);
+        QSqlQuery columnsOf
+            = db.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+        bool versionTableIsOurs = false;
+        for (const schema::Table* t : present) {
+            const bool ours = checkColumns(columnsOf, *t, findings);
+            if (sameName(QStringLiteral("Opt"), t->name))
+                versionTableIsOurs = ours;
+        }
+        if (versionTableIsOurs)
+            checkVersionRecord(db, findings);
+        if (pages)
+            checkPages(db, findings);
+    } catch (const StoreError& e) {
+        // A page the engine cannot read stops the look at once.
+        if (e.kind() == StoreError::Kind::Damaged || e.kind() == StoreError::Kind::NotADatabase) {
+            findings.add(Verdict::Damaged, QStringLiteral("the file is damaged"));
+            findings.addDetail(e.detail());
+        } else {
+            return refusedFile(e);
+        }
+    }
+    return findings;
+}
+
+} // namespace
+
+FileCheck inspectDatabase(const Database& db)
+{
+    return inspect(db, true);
+}
+
+FileCheck inspectSchema(const Database& db)
+{
+    return inspect(db, false);
+}
+
+FileCheck refusedFile(const StoreError& error)
+{
+    FileCheck check;
+    check.add(error.kind() == StoreError::Kind::ReadOnly ? Verdict::ReadOnly
+            : error.kind() == StoreError::Kind::Damaged  ? Verdict::Damaged
+                                                         : Verdict::CannotOpen,
+        error.reason());
+    check.addDetail(error.detail());
+    return check;
+}
+
+FileCheck inspectRolledBackCopy(const QString& path)
+{
+    const QString doing = QStringLiteral("Checking %1").arg(path);
+    // Somewhere of the user's own, never beside the file: nothing is added to its folder.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return refusedFile(StoreError(StoreError::Kind::Disk, doing,
+            QStringLiteral("no private copy of the file could be made")));
+    const QString copy = folder.filePath(QStringLiteral("copy.mdb"));
+    const QString journal = QStringLiteral("-journal");
+    for (const QString& suffix : {QString(), journal}) {
+        if (!QFile::copy(path + suffix, copy + suffix)
+            || !QFile::setPermissions(copy + suffix, QFile::ReadOwner | QFile::WriteOwner))
+            return refusedFile(StoreError(StoreError::Kind::Disk, doing,
+                QStringLiteral("no private copy of the file could be made")));
+    }
+    try {
+        // The engine rolls the copy back as it first reads it.
+        const Database db = Database::open(copy);
+        return inspectDatabase(db);
+    } catch (const StoreError& e) {
+        return refusedFile(e);
+    }
+}

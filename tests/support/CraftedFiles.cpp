@@ -1,0 +1,183 @@
+#include "CraftedFiles.h"
+
+#include "store/Database.h"
+#include "store/DatabaseFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <csignal>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace crafted {
+
+namespace {
+
+const QString kWipe
+    = QStringLiteral("CREATE TRIGGER Wipe AFTER INSERT ON USysLogUse BEGIN DELETE FROM Log; END");
+
+// Runs `work` in a child process that is killed by the work itself.
+template <typename Work> void inKilledChild(Work work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            work();
+        } catch (...) { }
+        _exit(1); // the work did not get as far as its kill
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        throw std::runtime_error("the child was not killed half-way");
+}
+
+void killSelf()
+{
+    ::kill(::getpid(), SIGKILL);
+}
+
+// A journal that would bring the trigger back: made while the trigger is dropped from a copy
+// that has it, then put beside the sound file.
+void plantJournal(const QString& path)
+{
+    const QString bad = path + QStringLiteral(".bad");
+    if (!QFile::copy(path, bad))
+        throw std::runtime_error("cannot copy the file");
+    Database::open(bad).exec(kWipe);
+    inKilledChild([&] {
+        Database db = Database::open(bad);
+        // Without syncs the journal says it runs to its end, as a save's does once it has
+        // been flushed.
+        db.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        Transaction transaction(db);
+        db.exec(QStringLiteral("DROP TRIGGER Wipe"));
+        killSelf();
+    });
+    if (!QFile::rename(bad + QStringLiteral("-journal"), path + QStringLiteral("-journal"))
+        || !QFile::remove(bad))
+        throw std::runtime_error("cannot place the journal");
+}
+
+} // namespace
+
+void zeroRootPage(const QString& path, const QString& name)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        Database db = Database::open(path, Database::Access::ReadOnly);
+        page
+            = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {name})
+                  .toLongLong();
+        pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * pageSize))
+        throw std::runtime_error("cannot damage the file");
+    f.write(QByteArray(int(pageSize), '\0'));
+}
+
+QStringList kinds()
+{
+    return {QStringLiteral("trigger"), QStringLiteral("view"), QStringLiteral("extra table"),
+        QStringLiteral("extra index"), QStringLiteral("renamed column"),
+        QStringLiteral("extra column"), QStringLiteral("column type"),
+        QStringLiteral("newer version"), QStringLiteral("damaged page"),
+        QStringLiteral("hot journal")};
+}
+
+void makeDatabase(const QString& path, const QDateTime& now)
+{
+    createDatabaseFile(path, now, [](const Database& db) {
+        db.exec(QStringLiteral("INSERT INTO Aut (AutKey, AutUse, AutNam, AutProc, AutStrChk) "
+                               "VALUES (1, 1, 'Blue Sedan', -1, 0)"));
+        db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, "
+                               "LogName, LogCost) VALUES (1, 1, 'Gas', 1, '2026-12-01', "
+                               "'Corner Fuel', 30)"));
+    });
+}
+
+QString make(const QString& path, const QString& kind, const QDateTime& now)
+{
+    makeDatabase(path, now);
+    if (kind == QLatin1String("hot journal")) {
+        plantJournal(path);
+        return QStringLiteral("it holds the trigger Wipe, which Drivetally never makes");
+    }
+    if (kind == QLatin1String("damaged page")) {
+        zeroRootPage(path, QStringLiteral("Log"));
+        return QStringLiteral("the file is damaged");
+    }
+    struct Change {
+        const char* kind;
+        const char* sql;
+        const char* problem;
+    };
+    static const Change changes[] = {
+        {"trigger", nullptr, "it holds the trigger Wipe, which Drivetally never makes"},
+        {"view", "CREATE VIEW Costs AS SELECT LogCost FROM Log",
+            "it holds the view Costs, which Drivetally never makes"},
+        {"extra table", "CREATE TABLE Notes (Body TEXT)",
+            "it holds the table Notes, which is not one of Drivetally's"},
+        {"extra index", "CREATE UNIQUE INDEX LogNameOnce ON Log (LogName)",
+            "it holds the index LogNameOnce on Log, which is not one of Drivetally's"},
+        {"renamed column", "ALTER TABLE Log RENAME COLUMN LogName TO LogNam",
+            "the table Log has the column LogNam where Drivetally keeps LogName"},
+        {"extra column", "ALTER TABLE Aut ADD COLUMN AutColor TEXT",
+            "the table Aut has a column AutColor of its own"},
+        {"column type", nullptr,
+            "the column CmpYes of the table USysLogCmp holds another type of value than "
+            "Drivetally's"},
+        {"newer version", "PRAGMA user_version = 3",
+            "it was made by a newer version of Drivetally"},
+    };
+    for (const Change& c : changes) {
+        if (kind != QLatin1String(c.kind))
+            continue;
+        Database db = Database::open(path);
+        if (kind == QLatin1String("trigger")) {
+            db.exec(kWipe);
+        } else if (kind == QLatin1String("column type")) {
+            Transaction transaction(db);
+            db.exec(QStringLiteral("DROP TABLE USysLogCmp"));
+            db.exec(QStringLiteral("CREATE TABLE USysLogCmp (CmpDate TEXT, CmpYes TEXT)"));
+            transaction.commit();
+        } else {
+            db.exec(QLatin1String(c.sql));
+        }
+        return QLatin1String(c.problem);
+    }
+    throw std::invalid_argument("no such kind of file: " + kind.toStdString());
+}
+
+void interruptSave(const QString& path)
+{
+    inKilledChild([&] {
+        Database db = Database::open(path);
+        // A small cache: the engine writes pages into the file long before the commit.
+        db.exec(QStringLiteral("PRAGMA cache_size = 4"));
+        Transaction transaction(db);
+        for (int key = 1000; key < 3000; ++key)
+            db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, LogAut, LogName) VALUES "
+                                   "(?, 'Oth', 1, ?)"),
+                {key, QString(40, QLatin1Char('x'))});
+        killSelf();
+    });
+}
+
+QMap<QString, QByteArray> folderBytes(const QString& folder)
+{
+    QMap<QString, QByteArray> bytes;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            bytes.insert(name, f.readAll());
+    }
+    return bytes;
+}
+
+} // namespace crafted

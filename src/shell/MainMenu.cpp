@@ -16,6 +16,8 @@
 #include "transactions/Log.h"
 #include "ui/BusyCursor.h"
 #include "ui/ChildScreen.h"
+#include "ui/ScreenArea.h"
+#include "ui/ScreenFront.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,15 +37,13 @@ const QString kHelpFileName = QStringLiteral("drvtly21.hlp");
 MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent)
     , m_ctx(ctx)
-    , m_area(new QMdiArea(this))
+    , m_area(new ScreenArea(this))
 {
     setObjectName(QStringLiteral("MainMenu"));
     setWindowTitle(programTitle());
     m_area->setObjectName(QStringLiteral("mdiArea"));
     m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
-    // A screen of normal size stays so when it opens over a maximised one.
-    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     m_ownMenus = buildMenuBar(MenuBarKind::Main, this, *this);
     enableDatabaseItems();
     showMenusOf(nullptr);
@@ -58,6 +58,11 @@ MainMenu::~MainMenu()
     disconnect(m_area, nullptr, this, nullptr);
     if (m_helpViewer)
         delete m_helpViewer;
+}
+
+QMdiArea* MainMenu::mdiArea() const
+{
+    return m_area;
 }
 
 HelpViewer* MainMenu::helpViewer() const
@@ -198,10 +203,8 @@ void MainMenu::closeDatabase()
 void MainMenu::showOptions()
 {
     BusyCursor busy;
-    if (ChildScreen* open = findScreen(QStringLiteral("Options"))) {
-        m_area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+    if (ui::bringForward(*this, QStringLiteral("Options")))
         return;
-    }
     openScreen(new Options(*this), Size::Maximized);
 }
 
@@ -228,17 +231,7 @@ void MainMenu::exitProgram(bool endUsage)
 
 void MainMenu::openScreen(ChildScreen* screen, Size size)
 {
-    QMdiSubWindow* window = m_area->addSubWindow(screen);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setSystemMenu(nullptr);
-    window->setWindowIcon(windowIcon());
-    if (size == Size::Maximized)
-        window->showMaximized();
-    else
-        window->show();
-    m_area->setActiveSubWindow(window);
-    showMenusOf(window);
+    showMenusOf(m_area->open(screen, size));
     connect(screen, &ChildScreen::screenClosed, this, [this] {
         // The menus of a closing screen leave the bar with it.
         QMetaObject::invokeMethod(
@@ -246,14 +239,9 @@ void MainMenu::openScreen(ChildScreen* screen, Size size)
     });
 }
 
-ChildScreen* MainMenu::findScreen(const QString& objectName) const
+QList<ChildScreen*> MainMenu::screens() const
 {
-    for (QMdiSubWindow* window : m_area->subWindowList()) {
-        auto* screen = qobject_cast<ChildScreen*>(window->widget());
-        if (screen && screen->objectName() == objectName && !screen->isClosing())
-            return screen;
-    }
-    return nullptr;
+    return m_area->screens();
 }
 
 void MainMenu::showHelp(int command, int context, const QString& section)

@@ -8,6 +8,7 @@
 #include "tasks/AutTskU.h"
 #include "tasks/TaskTableModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -22,6 +23,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutTsk"), parent)
     , m_autKey(autKey)
 {
+    setRecord(autKey);
     setWindowTitle(tr("Automotive Tasks"));
     applyScreenFace(this);
 
@@ -169,7 +171,10 @@ void AutTsk::exitScreen()
 void ShowAutomotiveTasks(Workspace& workspace)
 {
     BusyCursor busy;
-    auto* list = new AutTsk(workspace, workspace.context().CurrentAutKey);
+    const qint32 autKey = workspace.context().CurrentAutKey;
+    if (ui::bringForward(workspace, QStringLiteral("AutTsk"), autKey))
+        return;
+    auto* list = new AutTsk(workspace, autKey);
     if (!list->reload()) {
         delete list;
         return;

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -110,6 +111,7 @@ Log::Log(Workspace& workspace, QWidget* parent)
 
     connect(m_filter, &QComboBox::activated, this, &Log::chooseFilter);
     connect(m_grid, &QTableView::doubleClicked, this, &Log::modifySelected);
+    m_grid->installEventFilter(this);
     connect(m_add, &QPushButton::clicked, this, &Log::addTransaction);
     connect(m_modify, &QPushButton::clicked, this, &Log::modifySelected);
     connect(m_delete, &QPushButton::clicked, this, &Log::deleteSelected);
@@ -124,6 +126,8 @@ Log::Log(Workspace& workspace, QWidget* parent)
     };
     connect(&changes, &ChangeNotifier::automobileSaved, this, refill);
     connect(&changes, &ChangeNotifier::automobileDeleted, this, refill);
+    connect(&changes, &ChangeNotifier::optionsSaved, this,
+        [this] { m_model->setMetric(ctx().settings.metric()); });
 
     setMenus(workspace.makeMenuBar(MenuBarKind::TransactionList, this));
     finishFields();
@@ -131,6 +135,33 @@ Log::Log(Workspace& workspace, QWidget* parent)
     BusyCursor busy;
     FillFilterCombo();
     requery();
+}
+
+bool Log::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_grid || event->type() != QEvent::KeyPress)
+        return ChildScreen::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            modifySelected();
+            return true;
+        case Qt::Key_Delete:
+            deleteSelected();
+            return true;
+        default:
+            break;
+        }
+    }
+    // The grid itself moves there, once every row is read.
+    if (key->key() == Qt::Key_End && modifiers == Qt::ControlModifier) {
+        BusyCursor busy;
+        m_model->fetchAll();
+    }
+    return ChildScreen::eventFilter(watched, event);
 }
 
 void Log::FillFilterCombo()

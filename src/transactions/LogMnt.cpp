@@ -12,6 +12,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
 #include "ui/FormattedEdit.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -75,6 +76,7 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     , m_logKey(ctx().CurrentLogKey)
     , m_metric(ctx().settings.metric())
 {
+    setRecord(m_adding ? 0 : m_logKey);
     setWindowTitle(tr("Maintenance"));
     applyScreenFace(this);
 
@@ -318,6 +320,10 @@ namespace {
 void openMaintenance(Workspace& workspace)
 {
     BusyCursor busy;
+    const AppContext& ctx = workspace.context();
+    if (ui::bringForward(
+            workspace, QStringLiteral("LogMnt"), ctx.MntMode == 2 ? ctx.CurrentLogKey : 0))
+        return;
     auto* screen = new LogMnt(workspace);
     if (!screen->load()) {
         delete screen;

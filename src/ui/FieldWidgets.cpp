@@ -1,14 +1,11 @@
 #include "ui/FieldWidgets.h"
 
-#include "ui/ChildScreen.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -80,15 +77,6 @@ void fillWithScrolling(QWidget* screen, QWidget* content)
     auto* layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-}
-
-void bringForward(ChildScreen* screen)
-{
-    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
-        if (QMdiArea* area = window->mdiArea())
-            area->setActiveSubWindow(window);
-    }
-    screen->setFocus();
 }
 
 } // namespace ui

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class ChildScreen;
 class FormattedEdit;
 class QBoxLayout;
 class QLabel;
@@ -25,7 +24,5 @@ QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel);
 // Puts `content` in a scrolling area that fills `screen`, so that nothing is cut off when the
 // window is small.
 void fillWithScrolling(QWidget* screen, QWidget* content);
-// Makes an open screen the active one again.
-void bringForward(ChildScreen* screen);
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 #include "vehicles/AutIns.h"
@@ -36,22 +37,17 @@ const QString kStarterQuestion = QStringLiteral(
 template <typename Screen>
 void openSatellite(Workspace& workspace, const QString& name, qint32 autKey, Workspace::Size size)
 {
-    if (auto* open = qobject_cast<Screen*>(workspace.findScreen(name));
-        open && open->autKey() == autKey) {
-        bringForward(open);
+    if (ui::bringForward(workspace, name, autKey))
         return;
-    }
     workspace.context().CurrentAutKey = autKey;
     auto screen = std::make_unique<Screen>(workspace);
     if (screen->isLoaded())
         workspace.openScreen(screen.release(), size);
 }
 
-template <typename Screen>
 void closeSatellite(Workspace& workspace, const QString& name, qint32 autKey)
 {
-    if (auto* open = qobject_cast<Screen*>(workspace.findScreen(name));
-        open && open->autKey() == autKey)
+    if (ChildScreen* open = workspace.findScreen(name, autKey))
         open->closeScreen();
 }
 
@@ -59,11 +55,7 @@ void closeSatellite(Workspace& workspace, const QString& name, qint32 autKey)
 // screens never edit the same automobile against each other.
 bool bringOpenScreenForward(Workspace& workspace)
 {
-    if (ChildScreen* open = workspace.findScreen(QStringLiteral("Aut"))) {
-        bringForward(open);
-        return true;
-    }
-    return false;
+    return ui::bringForward(workspace, QStringLiteral("Aut"));
 }
 
 } // namespace
@@ -367,8 +359,8 @@ void Aut::cancel()
         if (!onDatabase([&](const Database& db) { cancelAddAutomobile(db, m_autKey); }))
             return;
         // Their rows are gone with the automobile.
-        closeSatellite<AutIns>(workspace(), QStringLiteral("AutIns"), m_autKey);
-        closeSatellite<AutRec>(workspace(), QStringLiteral("AutRec"), m_autKey);
+        closeSatellite(workspace(), QStringLiteral("AutIns"), m_autKey);
+        closeSatellite(workspace(), QStringLiteral("AutRec"), m_autKey);
     }
     closeScreen();
 }

@@ -70,6 +70,7 @@ AutIns::AutIns(Workspace& workspace, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutIns"), parent)
     , m_autKey(ctx().CurrentAutKey)
 {
+    setRecord(m_autKey);
     setWindowTitle(tr("Insurance Information"));
     buildLayout();
     addHelpTopicMenu(50);

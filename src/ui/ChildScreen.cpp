@@ -9,7 +9,6 @@
 #include "ui/Workspace.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -107,8 +106,8 @@ void ChildScreen::closeScreen()
 void ChildScreen::keyPressEvent(QKeyEvent* event)
 {
     // Fields that use Enter themselves (a list, a box of several lines) never pass it on.
-    QWidget* focus = QApplication::focusWidget();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isAncestorOf(focus)) {
+    QWidget* focus = focusWidget();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focus) {
         if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
             button->click();
             return;

@@ -99,6 +99,33 @@ private slots:
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
     }
 
+    // Help is a window of its own: leaving it gives the front back to the screen that asked.
+    void comingBackFromHelpKeepsTheScreen()
+    {
+        TestEnv env;
+        env.ctx->HelpFilePath = QStringLiteral(DRIVETALLY_HELP_FILE);
+        MainMenu window(*env.ctx);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* first = new MenuScreen(window);
+        window.openScreen(first, Workspace::Size::Maximized);
+        auto* second = new MenuScreen(window);
+        second->setObjectName(QStringLiteral("Second"));
+        window.openScreen(second, Workspace::Size::Normal);
+        window.showHelp(1, 50);
+        QVERIFY(QTest::qWaitForWindowActive(window.helpViewer()));
+        // However the area let go of its screen while help had the front.
+        window.mdiArea()->setActiveSubWindow(nullptr);
+        window.helpViewer()->close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(window.mdiArea()->activeSubWindow()->widget(), second);
+        QCOMPARE(menuTitles(window.menuBar()), QStringList({"&Own"}));
+        second->closeScreen();
+        QTRY_COMPARE(window.mdiArea()->activeSubWindow()->widget(), first);
+    }
+
     void screensHaveNoCloseBox()
     {
         TestEnv env;

@@ -29,10 +29,36 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <optional>
 
 namespace {
+
 const QString kHelpFileName = QStringLiteral("drvtly21.hlp");
+const QString kSystem = QStringLiteral("System");
+const QString kLeft = QStringLiteral("WindowLeft");
+const QString kTop = QStringLiteral("WindowTop");
+const QString kWidth = QStringLiteral("WindowWidth");
+const QString kHeight = QStringLiteral("WindowHeight");
+const QString kMaximized = QStringLiteral("WindowMaximized");
+
+// The window's normal place and size as the program last left it, if it was ever kept.
+std::optional<QRect> rememberedPlacement(const Settings& settings)
+{
+    int numbers[4] = {};
+    const QString* keys[4] = {&kLeft, &kTop, &kWidth, &kHeight};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = settings.value(kSystem, *keys[i]).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const QRect placement(numbers[0], numbers[1], numbers[2], numbers[3]);
+    if (placement.width() <= 0 || placement.height() <= 0)
+        return std::nullopt;
+    return placement;
 }
+
+} // namespace
 
 MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent)
@@ -97,8 +123,32 @@ void MainMenu::placeWindow()
         return;
     const QRect available = screen->availableGeometry();
     move(available.center() - rect().center());
+    // A place on a screen that is no longer there (or has shrunk) gives way to the first one.
+    if (const std::optional<QRect> kept = rememberedPlacement(m_ctx.settings);
+        kept && available.intersects(*kept)) {
+        setGeometry(QRect(kept->topLeft(), kept->size().boundedTo(available.size())));
+        if (m_ctx.settings.value(kSystem, kMaximized) == QStringLiteral("1"))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
     if (screen->geometry().width() < 667)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainMenu::rememberPlacement()
+{
+    if (!isVisible())
+        return;
+    // The normal place and size, so that a maximised window comes back to them when restored.
+    const QRect normal = normalGeometry();
+    Settings& settings = m_ctx.settings;
+    settings.setValue(kSystem, kLeft, QString::number(normal.x()));
+    settings.setValue(kSystem, kTop, QString::number(normal.y()));
+    settings.setValue(kSystem, kWidth, QString::number(normal.width()));
+    settings.setValue(kSystem, kHeight, QString::number(normal.height()));
+    settings.setValue(
+        kSystem, kMaximized, isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.sync();
 }
 
 void MainMenu::startUp(const StartOptions& options)
@@ -222,6 +272,7 @@ void MainMenu::showAbout()
 
 void MainMenu::exitProgram(bool endUsage)
 {
+    rememberPlacement();
     if (endUsage) {
         closeWorkingScreens();
         EndUsage(m_ctx);
@@ -273,6 +324,7 @@ void MainMenu::showHelp(int command, int context, const QString& section)
 void MainMenu::closeEvent(QCloseEvent* event)
 {
     BusyCursor busy;
+    rememberPlacement();
     if (m_ctx.databaseOpen())
         closeWorkingScreens();
     EndUsage(m_ctx);

@@ -58,7 +58,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The first start's size (640 x 483, centred; maximised on a small screen), or the size,
+    // place and maximised state the window had when the program last ended.
     void placeWindow();
+    void rememberPlacement();
     void showMenusOf(QMdiSubWindow* window);
     // After a database command: caption, File > Close, and the working screen.
     void applyDatabaseState(OpenOutcome outcome);

@@ -8,6 +8,7 @@
 #include "tasks/AutTskU.h"
 #include "tasks/TaskTableModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/PaddedHeader.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
@@ -30,6 +31,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     m_model = new TaskTableModel(ctx().settings.metric(), this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdTasks"));
+    m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

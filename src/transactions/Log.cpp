@@ -11,6 +11,7 @@
 #include "transactions/TransactionList.h"
 #include "transactions/TransactionListModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/PaddedHeader.h"
 #include "ui/Workspace.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ Log::Log(Workspace& workspace, QWidget* parent)
     m_model = new TransactionListModel(ctx().settings.metric(), this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

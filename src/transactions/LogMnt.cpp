@@ -11,6 +11,7 @@
 #include "transactions/OdometerOffer.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
@@ -109,6 +110,8 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     for (QListWidget* list : {m_avail, m_select}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 40);
+        // Eight tasks at least; the screen scrolls rather than squeeze the lists.
+        list->setMinimumHeight(list->fontMetrics().lineSpacing() * 8 + 2 * list->frameWidth() + 6);
     }
 
     auto* middle = new QVBoxLayout;
@@ -133,16 +136,16 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     buttons->addWidget(m_cancel);
     buttons->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(makeHeading(tr("Maintenance"), this));
     layout->addSpacing(8);
     layout->addLayout(m_fields->layout());
     layout->addSpacing(8);
     layout->addWidget(m_line);
     layout->addLayout(tasks, 1);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    layout->setContentsMargins(20, 12, 20, 16);
+    layout->setContentsMargins(20, 12, 20, 8);
+    ui::fillWithScrolling(this, content, buttons);
 
     setTabOrder(m_fields->comments, m_avail);
     setTabOrder(m_avail, m_add);

@@ -118,19 +118,19 @@ void Aut::buildLayout()
     };
     const QString distance = m_metric ? tr("Kilom&eters") : tr("Mil&eage");
 
-    // Name line
+    // Name line: each caption stays with its field when the line stands as a column.
     auto* nameLine = new QHBoxLayout;
-    QLineEdit* name = text("AutNam", 26);
-    QLineEdit* vin = text("AutVinNbr", 20);
-    QLineEdit* licence = text("AutLicNbr", 10);
-    nameLine->addWidget(caption(tr("Automobile &Name"), name, content));
-    nameLine->addWidget(name);
-    nameLine->addSpacing(16);
-    nameLine->addWidget(caption(tr("&VIN"), vin, content));
-    nameLine->addWidget(vin);
-    nameLine->addSpacing(16);
-    nameLine->addWidget(caption(tr("&License"), licence, content));
-    nameLine->addWidget(licence);
+    nameLine->setSpacing(16);
+    const auto namePart = [&](const QString& label, QLineEdit* field) {
+        auto* part = new QHBoxLayout;
+        part->addWidget(caption(label, field, content));
+        part->addWidget(field);
+        part->addStretch();
+        nameLine->addLayout(part);
+    };
+    namePart(tr("Automobile &Name"), text("AutNam", 26));
+    namePart(tr("&VIN"), text("AutVinNbr", 20));
+    namePart(tr("&License"), text("AutLicNbr", 10));
     nameLine->addStretch();
 
     // Purchased Where
@@ -238,8 +238,8 @@ void Aut::buildLayout()
     bottom->addWidget(current.first);
     bottom->addStretch();
 
-    m_save = button(tr("Save"), "btnSave", content);
-    m_cancel = button(tr("Cancel"), "btnCancel", content);
+    m_save = button(tr("Save"), "btnSave", this);
+    m_cancel = button(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -249,11 +249,10 @@ void Aut::buildLayout()
     layout->addLayout(nameLine);
     layout->addLayout(middle);
     layout->addLayout(bottom);
-    layout->addSpacing(6);
-    layout->addLayout(footButtons(m_save, m_cancel));
     layout->addStretch();
 
-    fillWithScrolling(this, content);
+    fillWithScrolling(this, content, footButtons(m_save, m_cancel));
+    stackWhenNarrow(this, content, {nameLine, middle, bottom});
 
     // Tab order: the fields as listed, the flags, the buttons beside them, Save, Cancel.
     QList<QWidget*> order;

@@ -9,10 +9,12 @@
 #include "ui/ChildScreen.h"
 #include "vehicles/Aut.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/wait.h>
@@ -315,6 +317,46 @@ private slots:
         // Centred, give or take the frame the platform draws around it.
         QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 4);
         QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 30);
+    }
+
+    // The first start has the first size; later starts come back as the user left the window.
+    void laterStartsKeepTheUsersPlacement()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect chosen(available.topLeft() + QPoint(40, 30), QSize(800, 560));
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QCOMPARE(window.size(), QSize(640, 483));
+            window.setGeometry(chosen);
+            window.close();
+        }
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QCOMPARE(window.geometry(), chosen);
+            QVERIFY(!window.isMaximized());
+            window.showMaximized();
+            window.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
+        }
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QVERIFY(window.isMaximized());
+            window.showNormal();
+            QCOMPARE(window.geometry(), chosen);
+        }
+        // A place on no screen gives way to the first one.
+        env.settings->setValue(QStringLiteral("System"), QStringLiteral("WindowLeft"),
+            QString::number(available.right() + 500));
+        env.settings->setValue(
+            QStringLiteral("System"), QStringLiteral("WindowMaximized"), QStringLiteral("0"));
+        MainMenu window(*env.ctx);
+        window.startUp(withHelp());
+        QCOMPARE(window.size(), QSize(640, 483));
+        QVERIFY(available.contains(window.geometry().center()));
     }
 
     void startupCheckCommandLine_data()

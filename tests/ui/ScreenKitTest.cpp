@@ -3,7 +3,9 @@
 #include "tasks/AutTsk.h"
 #include "transactions/Log.h"
 #include "transactions/LogMnt.h"
+#include "transactions/TransactionListModel.h"
 #include "ui/ChildScreen.h"
+#include "ui/PaddedHeader.h"
 #include "ui/ScreenFront.h"
 #include "vehicles/Aut.h"
 #include "vehicles/AutSel.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -141,6 +144,47 @@ private slots:
         screen->button->setEnabled(false);
         QTest::keyClick(screen->button, Qt::Key_Return);
         QCOMPARE(clicked.size(), 2);
+    }
+
+    // At the main window's first size (640 x 483, less its menu bar) the buttons of a form stay
+    // in view, the list's captions show their words whole, and the task lists keep eight rows.
+    void firstWindowSizeLeavesTheScreensUsable()
+    {
+        ScreenEnv e;
+        TestWorkspace& ws = e.workspace;
+        ws.area().resize(640, 460);
+        e.env.prompts.queueNo();
+        AddAutomobile(ws);
+        ChildScreen* vehicle = ws.findScreen(QStringLiteral("Aut"));
+        QVERIFY(vehicle);
+        QCoreApplication::processEvents();
+        for (const char* name : {"btnSave", "btnCancel"}) {
+            QWidget* button = child(QStringLiteral("Aut"), ws, name);
+            const QRect place(button->mapTo(vehicle, QPoint(0, 0)), button->size());
+            QVERIFY2(button->isVisible() && vehicle->rect().contains(place), name);
+        }
+        child(QStringLiteral("Aut"), ws, "btnCancel")->click();
+
+        ws.openScreen(new Log(ws), Workspace::Size::Maximized);
+        auto* grid = child<QTableView>(QStringLiteral("Log"), ws, "DBGrid1");
+        QCoreApplication::processEvents();
+        auto* header = qobject_cast<PaddedHeader*>(grid->horizontalHeader());
+        QVERIFY(header);
+        int used = 0;
+        for (int column = 0; column < TransactionListModel::ColumnCount; ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            QVERIFY2(header->sectionSize(column) >= header->wordsWidth(column),
+                qPrintable(grid->model()->headerData(column, Qt::Horizontal).toString()));
+            used += header->sectionSize(column);
+        }
+        QVERIFY(used <= grid->viewport()->width());
+
+        AddMaintenanceTransaction(ws);
+        for (const char* name : {"lstAvail", "lstSelect"}) {
+            auto* list = child<QListWidget>(QStringLiteral("LogMnt"), ws, name);
+            QVERIFY2(list->minimumHeight() >= 8 * list->fontMetrics().lineSpacing(), name);
+        }
     }
 
     // The screens as the user leaves them: each goes back to where it was opened from, never

@@ -2,6 +2,7 @@
 
 #include "ui/BusyCursor.h"
 #include "ui/ChildScreen.h"
+#include "ui/ScreenFront.h"
 #include "ui/Workspace.h"
 
 class QComboBox;
@@ -21,10 +22,8 @@ void followAutomobiles(QComboBox* box, AppContext& ctx);
 template <typename Screen> void openAutomobileScreen(Workspace& workspace, const QString& name)
 {
     BusyCursor busy;
-    if (ChildScreen* open = workspace.findScreen(name)) {
-        open->setFocus();
+    if (ui::bringForward(workspace, name))
         return;
-    }
     auto* screen = new Screen(workspace);
     if (!screen->loadAutomobiles()) {
         delete screen;

@@ -1,13 +1,13 @@
 #include "app/ScreenshotSession.h"
 
-#include "ui/QtPrompts.h"
 #include "sample/Version1xHousehold.h"
-#include "shell/Conv1x.h"
 #include "session/DatabaseConversion.h"
 #include "session/DatabaseMaintenance.h"
+#include "shell/Conv1x.h"
 #include "shell/MainMenu.h"
 #include "store/DatabaseFile.h"
 #include "transactions/FuelChain.h"
+#include "ui/QtPrompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

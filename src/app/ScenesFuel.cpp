@@ -106,7 +106,7 @@ void fuelScenes(ScreenshotSession& session)
             addFillUp(db, ctx, f);
         }
     }
-    window.resize(1024, 720);
+    window.resize(session.windowSize);
 
     ChildScreen* us = typedFillUp(window, QStringLiteral("Family Sedan"),
         {QStringLiteral("Highway 9 Gas & Go"), QStringLiteral("24,347"), QStringLiteral("10.482"),

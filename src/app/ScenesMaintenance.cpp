@@ -105,7 +105,7 @@ void maintenanceScenes(ScreenshotSession& session)
         tuneUp = addWork(db, ctx, sedan, "12/1/26", "24,290", "Main Street Auto", "412.60",
             {"Engine Tune Up", "Replace Spark Plugs", "Inspect Hoses"});
     }
-    window.resize(1024, 720);
+    window.resize(session.windowSize);
 
     ctx.CurrentAutKey = sedan;
     ShowAutomotiveTasks(window);

@@ -3,8 +3,8 @@
 #include "sample/SampleHousehold.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
-#include "tasks/AutChk.h"
 #include "shell/StartupCheckWindow.h"
+#include "tasks/AutChk.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

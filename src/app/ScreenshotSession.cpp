@@ -35,7 +35,7 @@ MainMenu& ScreenshotSession::freshWindow(bool openDatabase)
     settings->setLastDbOpen(QString());
     m_window = std::make_unique<MainMenu>(*ctx);
     m_window->startUp({QApplication::applicationDirPath(), false});
-    m_window->resize(1024, 720);
+    m_window->resize(windowSize);
     if (openDatabase) {
         const QString name = m_databases++ == 0
             ? QStringLiteral("Family Cars.mdb")

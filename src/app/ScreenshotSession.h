@@ -5,6 +5,7 @@
 #include "common/ScriptedPrompts.h"
 #include "common/Settings.h"
 
+#include <QSize>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -30,6 +31,8 @@ public:
     FixedClock clock;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<AppContext> ctx;
+    // The main window's size in every scene.
+    QSize windowSize {1024, 720};
 
 private:
     QString m_output;

@@ -1,5 +1,6 @@
-// drivetally-screenshots DIR: renders every screen, offscreen, to DIR/<screen name>.png, so
-// that each one can be looked at as a user sees it.
+// drivetally-screenshots DIR [WIDTHxHEIGHT]: renders every screen, offscreen, to
+// DIR/<screen name>.png, so that each one can be looked at as a user sees it; the main window
+// has the size given (1024x720 unless told).
 #include "app/ScreenshotSession.h"
 
 #include <QApplication>
@@ -11,11 +12,17 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    if (QApplication::arguments().size() != 2) {
-        QTextStream(stderr) << "Usage: drivetally-screenshots DIR\n";
+    const QStringList arguments = QApplication::arguments();
+    const QStringList size = arguments.value(2, QStringLiteral("1024x720")).split(QLatin1Char('x'));
+    const int width = size.value(0).toInt();
+    const int height = size.value(1).toInt();
+    if (arguments.size() < 2 || arguments.size() > 3 || size.size() != 2 || width <= 0
+        || height <= 0) {
+        QTextStream(stderr) << "Usage: drivetally-screenshots DIR [WIDTHxHEIGHT]\n";
         return 2;
     }
-    ScreenshotSession session(QApplication::arguments().at(1));
+    ScreenshotSession session(arguments.at(1));
+    session.windowSize = QSize(width, height);
     // Each area of the program adds its scene here.
     shellScenes(session);
     vehicleScenes(session);

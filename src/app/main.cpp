@@ -4,8 +4,8 @@
 #include "common/Settings.h"
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"
-#include "ui/QtPrompts.h"
 #include "shell/StartupCheckWindow.h"
+#include "ui/QtPrompts.h"
 
 #include <QApplication>
 #include <QIcon>

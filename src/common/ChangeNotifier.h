@@ -20,4 +20,6 @@ signals:
     void automobileDeleted(int autKey);
     // The tasks of an automobile changed.
     void tasksChanged(int autKey);
+    // The options were saved: captions that name the units follow the setting.
+    void optionsSaved();
 };

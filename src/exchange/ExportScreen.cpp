@@ -10,6 +10,7 @@
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -21,8 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -169,10 +168,7 @@ void ExportScreen::exportFile()
 void ShowExport(Workspace& workspace)
 {
     BusyCursor busy;
-    if (ChildScreen* open = workspace.findScreen(QStringLiteral("Export"))) {
-        if (auto* window = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
-            window->mdiArea()->setActiveSubWindow(window);
+    if (ui::bringForward(workspace, QStringLiteral("Export")))
         return;
-    }
     workspace.openScreen(new ExportScreen(workspace), Workspace::Size::Normal);
 }

@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "ui/BusyCursor.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 #include "vehicles/Automobiles.h"
@@ -22,8 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -478,11 +477,8 @@ void ImportScreen::updateUndo()
 void ShowImport(Workspace& workspace)
 {
     BusyCursor busy;
-    if (ChildScreen* open = workspace.findScreen(QStringLiteral("Import"))) {
-        if (auto* window = qobject_cast<QMdiSubWindow*>(open->parentWidget()))
-            window->mdiArea()->setActiveSubWindow(window);
+    if (ui::bringForward(workspace, QStringLiteral("Import")))
         return;
-    }
     workspace.openScreen(new ImportScreen(workspace), Workspace::Size::Maximized);
 }
 

@@ -244,7 +244,7 @@ void Report::exitScreen()
 void ShowReport(Workspace& workspace)
 {
     BusyCursor busy;
-    if (bringOpenScreenToFront(workspace, QStringLiteral("Report")))
+    if (ui::bringForward(workspace, QStringLiteral("Report")))
         return;
     auto* screen = new Report(workspace);
     if (!screen->load()) {

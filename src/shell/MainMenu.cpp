@@ -16,6 +16,8 @@
 #include "transactions/Log.h"
 #include "ui/BusyCursor.h"
 #include "ui/ChildScreen.h"
+#include "ui/ScreenArea.h"
+#include "ui/ScreenFront.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,23 +29,47 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <optional>
 
 namespace {
+
 const QString kHelpFileName = QStringLiteral("drvtly21.hlp");
+const QString kSystem = QStringLiteral("System");
+const QString kLeft = QStringLiteral("WindowLeft");
+const QString kTop = QStringLiteral("WindowTop");
+const QString kWidth = QStringLiteral("WindowWidth");
+const QString kHeight = QStringLiteral("WindowHeight");
+const QString kMaximized = QStringLiteral("WindowMaximized");
+
+// The window's normal place and size as the program last left it, if it was ever kept.
+std::optional<QRect> rememberedPlacement(const Settings& settings)
+{
+    int numbers[4] = {};
+    const QString* keys[4] = {&kLeft, &kTop, &kWidth, &kHeight};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = settings.value(kSystem, *keys[i]).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    const QRect placement(numbers[0], numbers[1], numbers[2], numbers[3]);
+    if (placement.width() <= 0 || placement.height() <= 0)
+        return std::nullopt;
+    return placement;
 }
+
+} // namespace
 
 MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent)
     , m_ctx(ctx)
-    , m_area(new QMdiArea(this))
+    , m_area(new ScreenArea(this))
 {
     setObjectName(QStringLiteral("MainMenu"));
     setWindowTitle(programTitle());
     m_area->setObjectName(QStringLiteral("mdiArea"));
     m_area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_area);
-    // A screen of normal size stays so when it opens over a maximised one.
-    m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     m_ownMenus = buildMenuBar(MenuBarKind::Main, this, *this);
     enableDatabaseItems();
     showMenusOf(nullptr);
@@ -58,6 +84,11 @@ MainMenu::~MainMenu()
     disconnect(m_area, nullptr, this, nullptr);
     if (m_helpViewer)
         delete m_helpViewer;
+}
+
+QMdiArea* MainMenu::mdiArea() const
+{
+    return m_area;
 }
 
 HelpViewer* MainMenu::helpViewer() const
@@ -92,8 +123,32 @@ void MainMenu::placeWindow()
         return;
     const QRect available = screen->availableGeometry();
     move(available.center() - rect().center());
+    // A place on a screen that is no longer there (or has shrunk) gives way to the first one.
+    if (const std::optional<QRect> kept = rememberedPlacement(m_ctx.settings);
+        kept && available.intersects(*kept)) {
+        setGeometry(QRect(kept->topLeft(), kept->size().boundedTo(available.size())));
+        if (m_ctx.settings.value(kSystem, kMaximized) == QStringLiteral("1"))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
     if (screen->geometry().width() < 667)
         setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainMenu::rememberPlacement()
+{
+    if (!isVisible())
+        return;
+    // The normal place and size, so that a maximised window comes back to them when restored.
+    const QRect normal = normalGeometry();
+    Settings& settings = m_ctx.settings;
+    settings.setValue(kSystem, kLeft, QString::number(normal.x()));
+    settings.setValue(kSystem, kTop, QString::number(normal.y()));
+    settings.setValue(kSystem, kWidth, QString::number(normal.width()));
+    settings.setValue(kSystem, kHeight, QString::number(normal.height()));
+    settings.setValue(
+        kSystem, kMaximized, isMaximized() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.sync();
 }
 
 void MainMenu::startUp(const StartOptions& options)
@@ -198,10 +253,8 @@ void MainMenu::closeDatabase()
 void MainMenu::showOptions()
 {
     BusyCursor busy;
-    if (ChildScreen* open = findScreen(QStringLiteral("Options"))) {
-        m_area->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(open->parentWidget()));
+    if (ui::bringForward(*this, QStringLiteral("Options")))
         return;
-    }
     openScreen(new Options(*this), Size::Maximized);
 }
 
@@ -219,6 +272,7 @@ void MainMenu::showAbout()
 
 void MainMenu::exitProgram(bool endUsage)
 {
+    rememberPlacement();
     if (endUsage) {
         closeWorkingScreens();
         EndUsage(m_ctx);
@@ -228,17 +282,7 @@ void MainMenu::exitProgram(bool endUsage)
 
 void MainMenu::openScreen(ChildScreen* screen, Size size)
 {
-    QMdiSubWindow* window = m_area->addSubWindow(screen);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setSystemMenu(nullptr);
-    window->setWindowIcon(windowIcon());
-    if (size == Size::Maximized)
-        window->showMaximized();
-    else
-        window->show();
-    m_area->setActiveSubWindow(window);
-    showMenusOf(window);
+    showMenusOf(m_area->open(screen, size));
     connect(screen, &ChildScreen::screenClosed, this, [this] {
         // The menus of a closing screen leave the bar with it.
         QMetaObject::invokeMethod(
@@ -246,14 +290,9 @@ void MainMenu::openScreen(ChildScreen* screen, Size size)
     });
 }
 
-ChildScreen* MainMenu::findScreen(const QString& objectName) const
+QList<ChildScreen*> MainMenu::screens() const
 {
-    for (QMdiSubWindow* window : m_area->subWindowList()) {
-        auto* screen = qobject_cast<ChildScreen*>(window->widget());
-        if (screen && screen->objectName() == objectName && !screen->isClosing())
-            return screen;
-    }
-    return nullptr;
+    return m_area->screens();
 }
 
 void MainMenu::showHelp(int command, int context, const QString& section)
@@ -285,6 +324,7 @@ void MainMenu::showHelp(int command, int context, const QString& section)
 void MainMenu::closeEvent(QCloseEvent* event)
 {
     BusyCursor busy;
+    rememberPlacement();
     if (m_ctx.databaseOpen())
         closeWorkingScreens();
     EndUsage(m_ctx);

@@ -11,6 +11,7 @@ class HelpViewer;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class ScreenArea;
 class QMenu;
 enum class OpenOutcome;
 
@@ -34,7 +35,7 @@ public:
     // Workspace
     AppContext& context() override { return m_ctx; }
     void openScreen(ChildScreen* screen, Size size) override;
-    ChildScreen* findScreen(const QString& objectName) const override;
+    QList<ChildScreen*> screens() const override;
     void showHelp(int command, int context, const QString& section = {}) override;
     QWidget* dialogParent() override { return this; }
     void previewReport(const ReportRequest& request) override;
@@ -46,7 +47,7 @@ public:
     void showAbout() override;
     void exitProgram(bool endUsage) override;
 
-    QMdiArea* mdiArea() const { return m_area; }
+    QMdiArea* mdiArea() const;
     HelpViewer* helpViewer() const;
 
 signals:
@@ -57,7 +58,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The first start's size (640 x 483, centred; maximised on a small screen), or the size,
+    // place and maximised state the window had when the program last ended.
     void placeWindow();
+    void rememberPlacement();
     void showMenusOf(QMdiSubWindow* window);
     // After a database command: caption, File > Close, and the working screen.
     void applyDatabaseState(OpenOutcome outcome);
@@ -68,7 +72,7 @@ private:
     void enableDatabaseItems();
 
     AppContext& m_ctx;
-    QMdiArea* m_area = nullptr;
+    ScreenArea* m_area = nullptr;
     QList<QMenu*> m_ownMenus;
     std::shared_ptr<const HelpFile> m_helpFile;
     QPointer<HelpViewer> m_helpViewer;

@@ -103,7 +103,9 @@ void Options::save()
         m_mpg->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     ctx().settings.setValue(kOptions, QStringLiteral("MPGCoef"), QString::number(*check.value));
     ctx().settings.sync();
+    AppContext& context = ctx();
     closeScreen();
+    emit context.changes.optionsSaved();
 }
 
 void Options::cancel()

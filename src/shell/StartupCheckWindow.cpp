@@ -42,10 +42,10 @@ void StartupCheckWindow::openScreen(ChildScreen* screen, Size)
         menuBar()->addMenu(menu);
 }
 
-ChildScreen* StartupCheckWindow::findScreen(const QString& objectName) const
+QList<ChildScreen*> StartupCheckWindow::screens() const
 {
     auto* screen = qobject_cast<ChildScreen*>(centralWidget());
-    return screen && screen->objectName() == objectName ? screen : nullptr;
+    return screen ? QList<ChildScreen*> {screen} : QList<ChildScreen*> {};
 }
 
 void StartupCheckWindow::previewReport(const ReportRequest& request)

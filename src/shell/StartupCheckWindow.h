@@ -22,7 +22,7 @@ public:
     // Workspace
     AppContext& context() override { return m_ctx; }
     void openScreen(ChildScreen* screen, Size size) override;
-    ChildScreen* findScreen(const QString& objectName) const override;
+    QList<ChildScreen*> screens() const override;
     // The check has no help menu, and this mode opens no help.
     void showHelp(int, int, const QString&) override { }
     QWidget* dialogParent() override { return this; }

@@ -201,7 +201,7 @@ void openCalculator(
     Workspace& workspace, const QString& name, CalculatorScreen* (*make)(Workspace&))
 {
     BusyCursor busy;
-    if (bringOpenScreenToFront(workspace, name))
+    if (ui::bringForward(workspace, name))
         return;
     workspace.openScreen(make(workspace), Workspace::Size::Maximized);
 }

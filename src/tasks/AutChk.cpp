@@ -202,7 +202,7 @@ void AutChk::exitScreen()
 void ShowTaskCheck(Workspace& workspace)
 {
     BusyCursor busy;
-    if (bringOpenScreenToFront(workspace, QStringLiteral("AutChk")))
+    if (ui::bringForward(workspace, QStringLiteral("AutChk")))
         return;
     auto* screen = new AutChk(workspace);
     if (!screen->load()) {

@@ -8,6 +8,8 @@
 #include "tasks/AutTskU.h"
 #include "tasks/TaskTableModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/PaddedHeader.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -22,12 +24,14 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutTsk"), parent)
     , m_autKey(autKey)
 {
+    setRecord(autKey);
     setWindowTitle(tr("Automotive Tasks"));
     applyScreenFace(this);
 
     m_model = new TaskTableModel(ctx().settings.metric(), this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("grdTasks"));
+    m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -169,7 +173,10 @@ void AutTsk::exitScreen()
 void ShowAutomotiveTasks(Workspace& workspace)
 {
     BusyCursor busy;
-    auto* list = new AutTsk(workspace, workspace.context().CurrentAutKey);
+    const qint32 autKey = workspace.context().CurrentAutKey;
+    if (ui::bringForward(workspace, QStringLiteral("AutTsk"), autKey))
+        return;
+    auto* list = new AutTsk(workspace, autKey);
     if (!list->reload()) {
         delete list;
         return;

@@ -8,6 +8,7 @@
 #include "tasks/Tasks.h"
 #include "ui/BusyCursor.h"
 #include "ui/FormattedEdit.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -26,6 +27,7 @@ AutTskU::AutTskU(Workspace& workspace, QWidget* parent)
     , m_autKey(ctx().CurrentAutKey)
     , m_metric(ctx().settings.metric())
 {
+    setRecord(m_adding ? 0 : m_taskKey);
     setWindowTitle(tr("Automotive Tasks Update"));
     applyScreenFace(this);
 
@@ -153,6 +155,10 @@ void AutTskU::cancel()
 void OpenTaskEditor(Workspace& workspace)
 {
     BusyCursor busy;
+    const AppContext& ctx = workspace.context();
+    if (ui::bringForward(
+            workspace, QStringLiteral("AutTskU"), ctx.TaskMode == 2 ? ctx.CurrentCatKey : 0))
+        return;
     auto* editor = new AutTskU(workspace);
     if (!editor->load()) {
         delete editor;

@@ -11,12 +11,14 @@
 #include "transactions/TransactionList.h"
 #include "transactions/TransactionListModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/PaddedHeader.h"
 #include "ui/Workspace.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -47,6 +49,7 @@ Log::Log(Workspace& workspace, QWidget* parent)
     m_model = new TransactionListModel(ctx().settings.metric(), this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -110,6 +113,7 @@ Log::Log(Workspace& workspace, QWidget* parent)
 
     connect(m_filter, &QComboBox::activated, this, &Log::chooseFilter);
     connect(m_grid, &QTableView::doubleClicked, this, &Log::modifySelected);
+    m_grid->installEventFilter(this);
     connect(m_add, &QPushButton::clicked, this, &Log::addTransaction);
     connect(m_modify, &QPushButton::clicked, this, &Log::modifySelected);
     connect(m_delete, &QPushButton::clicked, this, &Log::deleteSelected);
@@ -124,6 +128,8 @@ Log::Log(Workspace& workspace, QWidget* parent)
     };
     connect(&changes, &ChangeNotifier::automobileSaved, this, refill);
     connect(&changes, &ChangeNotifier::automobileDeleted, this, refill);
+    connect(&changes, &ChangeNotifier::optionsSaved, this,
+        [this] { m_model->setMetric(ctx().settings.metric()); });
 
     setMenus(workspace.makeMenuBar(MenuBarKind::TransactionList, this));
     finishFields();
@@ -131,6 +137,33 @@ Log::Log(Workspace& workspace, QWidget* parent)
     BusyCursor busy;
     FillFilterCombo();
     requery();
+}
+
+bool Log::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_grid || event->type() != QEvent::KeyPress)
+        return ChildScreen::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            modifySelected();
+            return true;
+        case Qt::Key_Delete:
+            deleteSelected();
+            return true;
+        default:
+            break;
+        }
+    }
+    // The grid itself moves there, once every row is read.
+    if (key->key() == Qt::Key_End && modifiers == Qt::ControlModifier) {
+        BusyCursor busy;
+        m_model->fetchAll();
+    }
+    return ChildScreen::eventFilter(watched, event);
 }
 
 void Log::FillFilterCombo()

@@ -38,6 +38,11 @@ public:
 
     TransactionListModel* model() const { return m_model; }
 
+protected:
+    // On the grid: Enter modifies the chosen transaction, Delete deletes it, and Ctrl+End
+    // goes to the very last row, read first when only the list's head is read.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The row the user has chosen, or -1 when there is none.
     int selectedRow() const;

@@ -18,6 +18,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
 #include "ui/FormattedEdit.h"
+#include "ui/ScreenFront.h"
 #include "ui/Workspace.h"
 #include "vehicles/Automobiles.h"
 
@@ -35,6 +36,9 @@ namespace {
 void openGasScreen(Workspace& workspace, FillUpMode mode)
 {
     BusyCursor busy;
+    const qint32 record = mode == FillUpMode::Add ? 0 : workspace.context().CurrentLogKey;
+    if (ui::bringForward(workspace, QStringLiteral("LogGas"), record))
+        return;
     auto* screen = new LogGas(workspace, mode);
     if (!screen->load()) {
         delete screen;
@@ -63,6 +67,7 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
     , m_mode(mode)
     , m_metric(ctx().settings.metric())
 {
+    setRecord(mode == FillUpMode::Add ? 0 : ctx().CurrentLogKey);
     setWindowTitle(tr("Gasoline"));
 
     QLabel* heading = makeHeading(tr("Gasoline"), this);

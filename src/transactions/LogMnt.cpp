@@ -11,7 +11,9 @@
 #include "transactions/OdometerOffer.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -75,6 +77,7 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     , m_logKey(ctx().CurrentLogKey)
     , m_metric(ctx().settings.metric())
 {
+    setRecord(m_adding ? 0 : m_logKey);
     setWindowTitle(tr("Maintenance"));
     applyScreenFace(this);
 
@@ -107,6 +110,8 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     for (QListWidget* list : {m_avail, m_select}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 40);
+        // Eight tasks at least; the screen scrolls rather than squeeze the lists.
+        list->setMinimumHeight(list->fontMetrics().lineSpacing() * 8 + 2 * list->frameWidth() + 6);
     }
 
     auto* middle = new QVBoxLayout;
@@ -131,16 +136,16 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     buttons->addWidget(m_cancel);
     buttons->addStretch();
 
-    auto* layout = new QVBoxLayout(this);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(makeHeading(tr("Maintenance"), this));
     layout->addSpacing(8);
     layout->addLayout(m_fields->layout());
     layout->addSpacing(8);
     layout->addWidget(m_line);
     layout->addLayout(tasks, 1);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-    layout->setContentsMargins(20, 12, 20, 16);
+    layout->setContentsMargins(20, 12, 20, 8);
+    ui::fillWithScrolling(this, content, buttons);
 
     setTabOrder(m_fields->comments, m_avail);
     setTabOrder(m_avail, m_add);
@@ -318,6 +323,10 @@ namespace {
 void openMaintenance(Workspace& workspace)
 {
     BusyCursor busy;
+    const AppContext& ctx = workspace.context();
+    if (ui::bringForward(
+            workspace, QStringLiteral("LogMnt"), ctx.MntMode == 2 ? ctx.CurrentLogKey : 0))
+        return;
     auto* screen = new LogMnt(workspace);
     if (!screen->load()) {
         delete screen;

@@ -9,6 +9,7 @@
 #include "transactions/OdometerOffer.h"
 #include "transactions/OtherExpense.h"
 #include "ui/BusyCursor.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -24,6 +25,7 @@ LogOth::LogOth(Workspace& workspace, QWidget* parent)
     , m_logKey(ctx().CurrentLogKey)
     , m_metric(ctx().settings.metric())
 {
+    setRecord(m_adding ? 0 : m_logKey);
     setWindowTitle(tr("Other"));
     applyScreenFace(this);
 
@@ -99,6 +101,10 @@ namespace {
 void openOther(Workspace& workspace)
 {
     BusyCursor busy;
+    const AppContext& ctx = workspace.context();
+    if (ui::bringForward(
+            workspace, QStringLiteral("LogOth"), ctx.OthMode == 2 ? ctx.CurrentLogKey : 0))
+        return;
     auto* screen = new LogOth(workspace);
     if (!screen->load()) {
         delete screen;

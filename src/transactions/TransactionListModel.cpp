@@ -19,6 +19,20 @@ void TransactionListModel::setList(TransactionList list, WholeListReader readWho
     m_readWhole = std::move(readWhole);
 }
 
+void TransactionListModel::setMetric(bool metric)
+{
+    if (metric == m_metric)
+        return;
+    m_metric = metric;
+    emit headerDataChanged(Qt::Horizontal, ColLogOdo, ColLogOdo);
+}
+
+void TransactionListModel::fetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
+}
+
 bool TransactionListModel::canFetchMore(const QModelIndex& parent) const
 {
     return !parent.isValid() && !m_list.complete() && m_readWhole;

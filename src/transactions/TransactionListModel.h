@@ -32,6 +32,10 @@ public:
     using WholeListReader = std::function<std::optional<TransactionList>()>;
     void setList(TransactionList list, WholeListReader readWhole = {});
     const TransactionList& list() const { return m_list; }
+    // Names the odometer column in kilometers (or not) from now on.
+    void setMetric(bool metric);
+    // Reads the rows not read yet, so that the last row is there.
+    void fetchAll();
     const TransactionRow& transaction(int row) const { return m_list[static_cast<size_t>(row)]; }
     // The row showing that transaction, or -1.
     int rowOf(qint32 logKey) const { return m_list.indexOf(logKey); }

@@ -4,12 +4,17 @@
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "ui/ScreenFront.h"
 #include "ui/SelectAllText.h"
 #include "ui/Workspace.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 
 ChildScreen::ChildScreen(Workspace& workspace, const QString& name, QWidget* parent)
     : QWidget(parent)
@@ -77,11 +82,38 @@ void ChildScreen::closeScreen()
 {
     m_closing = true;
     emit screenClosed();
-    // The child window around the screen closes with it.
-    if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
-        parentWidget()->close();
-    else
+    auto* window = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!window) {
         close();
+        return;
+    }
+    if (QMdiArea* area = window->mdiArea()) {
+        // Screens opened from this one go back, from now on, to where this one goes back.
+        for (QMdiSubWindow* other : area->subWindowList()) {
+            auto* screen = qobject_cast<ChildScreen*>(other->widget());
+            if (screen && screen->opener() == this)
+                screen->setOpener(m_opener);
+        }
+        // The screen this one was opened from comes back to the front (not whichever screen
+        // happens to follow in the area); a screen closed in the background changes nothing.
+        if (area->currentSubWindow() == window && m_opener && !m_opener->isClosing())
+            ui::bringForward(m_opener);
+    }
+    // The child window around the screen closes with it.
+    window->close();
+}
+
+void ChildScreen::keyPressEvent(QKeyEvent* event)
+{
+    // Fields that use Enter themselves (a list, a box of several lines) never pass it on.
+    QWidget* focus = focusWidget();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focus) {
+        if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChildScreen::closeEvent(QCloseEvent* event)

@@ -3,8 +3,10 @@
 #include "common/Validation.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class Database;
 class QMenu;
@@ -34,12 +36,22 @@ public:
     virtual bool belongsToDatabase() const { return true; }
     bool isClosing() const { return m_closing; }
 
+    // The record this screen works on: its key, 0 for a new one not saved yet; none for a
+    // screen that works on no single record. Asking for that record again brings this screen
+    // forward (ui::bringForward).
+    std::optional<qint32> record() const { return m_record; }
+    // The screen this one was opened from: it comes back to the front when this one closes.
+    ChildScreen* opener() const { return m_opener; }
+    void setOpener(ChildScreen* opener) { m_opener = opener; }
+
 signals:
     void screenClosed();
 
 protected:
     Workspace& workspace() const { return m_workspace; }
     AppContext& ctx() const;
+
+    void setRecord(qint32 key) { m_record = key; }
 
     QMenu* addMenu(const QString& title);
     // A menu bar made for this screen elsewhere (the transaction list's).
@@ -61,9 +73,14 @@ protected:
     void finishFields();
 
     void closeEvent(QCloseEvent* event) override;
+    // Enter on a focused button presses it, as the space bar does. (A screen that moves on with
+    // Enter, as Tab does, takes the key before its buttons see it.)
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Workspace& m_workspace;
     QList<QMenu*> m_menus;
     bool m_closing = false;
+    std::optional<qint32> m_record;
+    QPointer<ChildScreen> m_opener;
 };

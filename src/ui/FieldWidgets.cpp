@@ -1,21 +1,62 @@
 #include "ui/FieldWidgets.h"
 
-#include "ui/ChildScreen.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenLook.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
+
+class RowStacker final : public QObject {
+public:
+    RowStacker(QWidget* screen, QWidget* content, const QList<QBoxLayout*>& rows)
+        : QObject(screen)
+        , m_content(content)
+        , m_rows(rows)
+    {
+        screen->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit(static_cast<QWidget*>(watched)->width());
+        return false;
+    }
+
+private:
+    void fit(int width)
+    {
+        // Measured once, while every row still stands side by side.
+        if (m_needed.isEmpty()) {
+            const QMargins margins
+                = m_content->layout() ? m_content->layout()->contentsMargins() : QMargins();
+            const int slack = margins.left() + margins.right()
+                + m_content->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+            for (const QBoxLayout* row : std::as_const(m_rows))
+                m_needed.append(row->sizeHint().width() + slack);
+        }
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            const auto direction
+                = width >= m_needed.at(i) ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+            if (m_rows.at(i)->direction() != direction)
+                m_rows.at(i)->setDirection(direction);
+        }
+    }
+
+    QWidget* m_content;
+    QList<QBoxLayout*> m_rows;
+    QList<int> m_needed;
+};
 
 int widthForChars(const QWidget* widget, int chars)
 {
@@ -68,7 +109,12 @@ QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel)
     return row;
 }
 
-void fillWithScrolling(QWidget* screen, QWidget* content)
+void stackWhenNarrow(QWidget* screen, QWidget* content, const QList<QBoxLayout*>& rows)
+{
+    new RowStacker(screen, content, rows);
+}
+
+void fillWithScrolling(QWidget* screen, QWidget* content, QLayout* foot)
 {
     applyScreenFace(screen);
     applyScreenFace(content);
@@ -80,15 +126,13 @@ void fillWithScrolling(QWidget* screen, QWidget* content)
     auto* layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-}
-
-void bringForward(ChildScreen* screen)
-{
-    if (auto* window = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
-        if (QMdiArea* area = window->mdiArea())
-            area->setActiveSubWindow(window);
+    if (foot) {
+        // Lined up with the content's own margins.
+        const QMargins inner
+            = content->layout() ? content->layout()->contentsMargins() : QMargins();
+        foot->setContentsMargins(inner.left(), 6, inner.right(), inner.bottom());
+        layout->addLayout(foot);
     }
-    screen->setFocus();
 }
 
 } // namespace ui

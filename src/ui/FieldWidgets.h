@@ -2,9 +2,9 @@
 
 #include <QString>
 
-class ChildScreen;
 class FormattedEdit;
 class QBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,9 +23,11 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent);
 // The Save and Cancel buttons at the foot of a screen, left-aligned.
 QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel);
 // Puts `content` in a scrolling area that fills `screen`, so that nothing is cut off when the
-// window is small.
-void fillWithScrolling(QWidget* screen, QWidget* content);
-// Makes an open screen the active one again.
-void bringForward(ChildScreen* screen);
+// window is small; `foot` (the Save and Cancel buttons) stays in view below it.
+void fillWithScrolling(QWidget* screen, QWidget* content, QLayout* foot = nullptr);
+// Rows of frames that stand side by side while `screen` is wide enough for them (with the
+// margins of `content`, the scrolling area's content) and one under the other when it is not,
+// so that a small window scrolls only downwards.
+void stackWhenNarrow(QWidget* screen, QWidget* content, const QList<QBoxLayout*>& rows);
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class ChildScreen;
 struct ReportRequest;
@@ -25,8 +26,12 @@ public:
     // Shows the screen as a child window (the workspace owns it from then on) and makes it
     // the active one, with its own menu bar.
     virtual void openScreen(ChildScreen* screen, Size size) = 0;
-    // The open child screen of that object name, if any.
-    virtual ChildScreen* findScreen(const QString& objectName) const = 0;
+    // The open child screens, in the order they were opened.
+    virtual QList<ChildScreen*> screens() const = 0;
+    // The open child screen of that object name (working on `record`, when one is named), if
+    // any; one that is closing counts as gone.
+    ChildScreen* findScreen(
+        const QString& objectName, std::optional<qint32> record = std::nullopt) const;
     // Opens help: command 0 with context 0 the contents, 9999 the finder; command 1 a topic
     // by context number, at the section `section` of it when there is one.
     virtual void showHelp(int command, int context, const QString& section = {}) = 0;

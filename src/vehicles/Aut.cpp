@@ -10,6 +10,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
+#include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 #include "vehicles/AutIns.h"
@@ -36,22 +37,17 @@ const QString kStarterQuestion = QStringLiteral(
 template <typename Screen>
 void openSatellite(Workspace& workspace, const QString& name, qint32 autKey, Workspace::Size size)
 {
-    if (auto* open = qobject_cast<Screen*>(workspace.findScreen(name));
-        open && open->autKey() == autKey) {
-        bringForward(open);
+    if (ui::bringForward(workspace, name, autKey))
         return;
-    }
     workspace.context().CurrentAutKey = autKey;
     auto screen = std::make_unique<Screen>(workspace);
     if (screen->isLoaded())
         workspace.openScreen(screen.release(), size);
 }
 
-template <typename Screen>
 void closeSatellite(Workspace& workspace, const QString& name, qint32 autKey)
 {
-    if (auto* open = qobject_cast<Screen*>(workspace.findScreen(name));
-        open && open->autKey() == autKey)
+    if (ChildScreen* open = workspace.findScreen(name, autKey))
         open->closeScreen();
 }
 
@@ -59,11 +55,7 @@ void closeSatellite(Workspace& workspace, const QString& name, qint32 autKey)
 // screens never edit the same automobile against each other.
 bool bringOpenScreenForward(Workspace& workspace)
 {
-    if (ChildScreen* open = workspace.findScreen(QStringLiteral("Aut"))) {
-        bringForward(open);
-        return true;
-    }
-    return false;
+    return ui::bringForward(workspace, QStringLiteral("Aut"));
 }
 
 } // namespace
@@ -126,19 +118,19 @@ void Aut::buildLayout()
     };
     const QString distance = m_metric ? tr("Kilom&eters") : tr("Mil&eage");
 
-    // Name line
+    // Name line: each caption stays with its field when the line stands as a column.
     auto* nameLine = new QHBoxLayout;
-    QLineEdit* name = text("AutNam", 26);
-    QLineEdit* vin = text("AutVinNbr", 20);
-    QLineEdit* licence = text("AutLicNbr", 10);
-    nameLine->addWidget(caption(tr("Automobile &Name"), name, content));
-    nameLine->addWidget(name);
-    nameLine->addSpacing(16);
-    nameLine->addWidget(caption(tr("&VIN"), vin, content));
-    nameLine->addWidget(vin);
-    nameLine->addSpacing(16);
-    nameLine->addWidget(caption(tr("&License"), licence, content));
-    nameLine->addWidget(licence);
+    nameLine->setSpacing(16);
+    const auto namePart = [&](const QString& label, QLineEdit* field) {
+        auto* part = new QHBoxLayout;
+        part->addWidget(caption(label, field, content));
+        part->addWidget(field);
+        part->addStretch();
+        nameLine->addLayout(part);
+    };
+    namePart(tr("Automobile &Name"), text("AutNam", 26));
+    namePart(tr("&VIN"), text("AutVinNbr", 20));
+    namePart(tr("&License"), text("AutLicNbr", 10));
     nameLine->addStretch();
 
     // Purchased Where
@@ -246,8 +238,8 @@ void Aut::buildLayout()
     bottom->addWidget(current.first);
     bottom->addStretch();
 
-    m_save = button(tr("Save"), "btnSave", content);
-    m_cancel = button(tr("Cancel"), "btnCancel", content);
+    m_save = button(tr("Save"), "btnSave", this);
+    m_cancel = button(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -257,11 +249,10 @@ void Aut::buildLayout()
     layout->addLayout(nameLine);
     layout->addLayout(middle);
     layout->addLayout(bottom);
-    layout->addSpacing(6);
-    layout->addLayout(footButtons(m_save, m_cancel));
     layout->addStretch();
 
-    fillWithScrolling(this, content);
+    fillWithScrolling(this, content, footButtons(m_save, m_cancel));
+    stackWhenNarrow(this, content, {nameLine, middle, bottom});
 
     // Tab order: the fields as listed, the flags, the buttons beside them, Save, Cancel.
     QList<QWidget*> order;
@@ -367,8 +358,8 @@ void Aut::cancel()
         if (!onDatabase([&](const Database& db) { cancelAddAutomobile(db, m_autKey); }))
             return;
         // Their rows are gone with the automobile.
-        closeSatellite<AutIns>(workspace(), QStringLiteral("AutIns"), m_autKey);
-        closeSatellite<AutRec>(workspace(), QStringLiteral("AutRec"), m_autKey);
+        closeSatellite(workspace(), QStringLiteral("AutIns"), m_autKey);
+        closeSatellite(workspace(), QStringLiteral("AutRec"), m_autKey);
     }
     closeScreen();
 }

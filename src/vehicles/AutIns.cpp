@@ -70,6 +70,7 @@ AutIns::AutIns(Workspace& workspace, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutIns"), parent)
     , m_autKey(ctx().CurrentAutKey)
 {
+    setRecord(m_autKey);
     setWindowTitle(tr("Insurance Information"));
     buildLayout();
     addHelpTopicMenu(50);
@@ -195,8 +196,8 @@ void AutIns::buildLayout()
     premiumLine->addWidget(premiums);
     premiumLine->addStretch();
 
-    m_save = button(tr("Save"), "btnSave", content);
-    m_cancel = button(tr("Cancel"), "btnCancel", content);
+    m_save = button(tr("Save"), "btnSave", this);
+    m_cancel = button(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -207,10 +208,10 @@ void AutIns::buildLayout()
     layout->addLayout(addresses);
     layout->addLayout(premiumLine);
     layout->addSpacing(6);
-    layout->addLayout(footButtons(m_save, m_cancel));
     layout->addStretch();
 
-    fillWithScrolling(this, content);
+    fillWithScrolling(this, content, footButtons(m_save, m_cancel));
+    stackWhenNarrow(this, content, {addresses});
 
     QList<QWidget*> order;
     for (const FieldDef& def : kFields)

@@ -48,6 +48,7 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutRec"), parent)
     , m_autKey(ctx().CurrentAutKey)
 {
+    setRecord(m_autKey);
     setWindowTitle(tr("Manufacturer Recommended"));
     applyScreenFace(this);
 

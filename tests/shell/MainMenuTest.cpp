@@ -9,10 +9,12 @@
 #include "ui/ChildScreen.h"
 #include "vehicles/Aut.h"
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/wait.h>
@@ -97,6 +99,33 @@ private slots:
         QTRY_COMPARE(
             menuTitles(window.menuBar()), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
         QTRY_VERIFY(window.mdiArea()->subWindowList().isEmpty());
+    }
+
+    // Help is a window of its own: leaving it gives the front back to the screen that asked.
+    void comingBackFromHelpKeepsTheScreen()
+    {
+        TestEnv env;
+        env.ctx->HelpFilePath = QStringLiteral(DRIVETALLY_HELP_FILE);
+        MainMenu window(*env.ctx);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* first = new MenuScreen(window);
+        window.openScreen(first, Workspace::Size::Maximized);
+        auto* second = new MenuScreen(window);
+        second->setObjectName(QStringLiteral("Second"));
+        window.openScreen(second, Workspace::Size::Normal);
+        window.showHelp(1, 50);
+        QVERIFY(QTest::qWaitForWindowActive(window.helpViewer()));
+        // However the area let go of its screen while help had the front.
+        window.mdiArea()->setActiveSubWindow(nullptr);
+        window.helpViewer()->close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(window.mdiArea()->activeSubWindow()->widget(), second);
+        QCOMPARE(menuTitles(window.menuBar()), QStringList({"&Own"}));
+        second->closeScreen();
+        QTRY_COMPARE(window.mdiArea()->activeSubWindow()->widget(), first);
     }
 
     void screensHaveNoCloseBox()
@@ -288,6 +317,46 @@ private slots:
         // Centred, give or take the frame the platform draws around it.
         QVERIFY(qAbs(window.geometry().center().x() - screen.center().x()) <= 4);
         QVERIFY(qAbs(window.geometry().center().y() - screen.center().y()) <= 30);
+    }
+
+    // The first start has the first size; later starts come back as the user left the window.
+    void laterStartsKeepTheUsersPlacement()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect chosen(available.topLeft() + QPoint(40, 30), QSize(800, 560));
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QCOMPARE(window.size(), QSize(640, 483));
+            window.setGeometry(chosen);
+            window.close();
+        }
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QCOMPARE(window.geometry(), chosen);
+            QVERIFY(!window.isMaximized());
+            window.showMaximized();
+            window.findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
+        }
+        {
+            MainMenu window(*env.ctx);
+            window.startUp(withHelp());
+            QVERIFY(window.isMaximized());
+            window.showNormal();
+            QCOMPARE(window.geometry(), chosen);
+        }
+        // A place on no screen gives way to the first one.
+        env.settings->setValue(QStringLiteral("System"), QStringLiteral("WindowLeft"),
+            QString::number(available.right() + 500));
+        env.settings->setValue(
+            QStringLiteral("System"), QStringLiteral("WindowMaximized"), QStringLiteral("0"));
+        MainMenu window(*env.ctx);
+        window.startUp(withHelp());
+        QCOMPARE(window.size(), QSize(640, 483));
+        QVERIFY(available.contains(window.geometry().center()));
     }
 
     void startupCheckCommandLine_data()

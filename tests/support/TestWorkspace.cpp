@@ -6,7 +6,7 @@
 
 TestWorkspace::TestWorkspace(AppContext& ctx)
     : m_ctx(ctx)
-    , m_area(std::make_unique<QMdiArea>())
+    , m_area(std::make_unique<ScreenArea>())
 {
     m_area->resize(1024, 768);
     m_area->show();
@@ -21,23 +21,7 @@ TestWorkspace::~TestWorkspace()
 
 void TestWorkspace::openScreen(ChildScreen* screen, Size size)
 {
-    QMdiSubWindow* window = m_area->addSubWindow(screen);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    if (size == Size::Maximized)
-        window->showMaximized();
-    else
-        window->show();
-    m_area->setActiveSubWindow(window);
-}
-
-ChildScreen* TestWorkspace::findScreen(const QString& objectName) const
-{
-    for (QMdiSubWindow* w : m_area->subWindowList()) {
-        auto* screen = qobject_cast<ChildScreen*>(w->widget());
-        if (screen && screen->objectName() == objectName && !screen->isClosing())
-            return screen;
-    }
-    return nullptr;
+    m_area->open(screen, size);
 }
 
 void TestWorkspace::showHelp(int command, int context, const QString& section)

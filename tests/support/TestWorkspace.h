@@ -4,14 +4,14 @@
 #include "ui/ChildScreen.h"
 #include "ui/Workspace.h"
 
-#include <QMdiArea>
+#include "ui/ScreenArea.h"
 #include <QPointer>
 #include <memory>
 
 struct AppContext;
 
-// A workspace for screen tests: a bare child-window area, offscreen, that records the help
-// requests instead of opening help.
+// A workspace for screen tests: the program's child-window area on its own, offscreen, that records
+// the help requests instead of opening help.
 class TestWorkspace final : public Workspace {
 public:
     explicit TestWorkspace(AppContext& ctx);
@@ -19,7 +19,7 @@ public:
 
     AppContext& context() override { return m_ctx; }
     void openScreen(ChildScreen* screen, Size size) override;
-    ChildScreen* findScreen(const QString& objectName) const override;
+    QList<ChildScreen*> screens() const override { return m_area->screens(); }
     void showHelp(int command, int context, const QString& section) override;
     QWidget* dialogParent() override { return m_area.get(); }
     // Reports asked for are recorded, not shown.
@@ -43,7 +43,7 @@ public:
         return qobject_cast<Screen*>(findScreen(objectName));
     }
 
-    QMdiArea& area() { return *m_area; }
+    ScreenArea& area() { return *m_area; }
 
     struct HelpRequest {
         int command;
@@ -56,5 +56,5 @@ public:
 
 private:
     AppContext& m_ctx;
-    std::unique_ptr<QMdiArea> m_area;
+    std::unique_ptr<ScreenArea> m_area;
 };

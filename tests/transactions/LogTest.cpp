@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 #include "TestWorkspace.h"
 
+#include "shell/Options.h"
 #include "transactions/Log.h"
 #include "transactions/LogAdd.h"
 #include "transactions/TransactionListModel.h"
@@ -10,7 +11,9 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -410,6 +413,82 @@ private slots:
         for (QMdiSubWindow* w : s.workspace.area().subWindowList())
             open += w->widget()->objectName() == screen ? 1 : 0;
         QCOMPARE(open, 1);
+    }
+
+    // The grid by keyboard: Enter modifies the chosen row (once: asked again, the open screen
+    // comes forward), Delete deletes it after the question, Ctrl+End reaches the last row.
+    void gridKeysModifyAndDelete()
+    {
+        TestEnv env;
+        Screen s(env);
+        s.select(31);
+        s.grid->setFocus();
+        QTest::keyClick(s.grid, Qt::Key_Return);
+        QVERIFY(s.workspace.findScreen(QStringLiteral("LogOth"), 31));
+        s.workspace.area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s.log->parentWidget()));
+        QTest::keyClick(s.grid, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(s.workspace.area().subWindowList().size(), 2);
+        QCOMPARE(
+            s.workspace.area().activeSubWindow()->widget()->objectName(), QStringLiteral("LogOth"));
+
+        s.workspace.area().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s.log->parentWidget()));
+        s.select(11);
+        env.prompts.queueNo();
+        QTest::keyClick(s.grid, Qt::Key_Delete);
+        QCOMPARE(env.prompts.lastMessage(),
+            QStringLiteral("Are you sure you want to delete the 5/3/26 gasoline transaction for "
+                           "the Van?"));
+        QCOMPARE(s.keys(), QList<qint32>({12, 31, 11}));
+        env.prompts.queueYes();
+        QTest::keyClick(s.grid, Qt::Key_Delete);
+        QCOMPARE(s.keys(), QList<qint32>({12, 31}));
+        QCOMPARE(env.prompts.shown().size(), 2);
+    }
+
+    void ctrlEndReachesTheLastRowOfALongList()
+    {
+        TestEnv env;
+        Screen s(env);
+        {
+            const Database db = s.db();
+            Transaction t(db);
+            for (int i = 0; i < 450; ++i)
+                addTransaction(db, 1000 + i, 1, QStringLiteral("Oth"), kDay.addDays(-i), 100 + i);
+            t.commit();
+        }
+        emit env.ctx->changes.transactionsChanged();
+        QVERIFY(s.grid->model()->rowCount() < 453);
+        s.grid->setFocus();
+        QTest::keyClick(s.grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(s.grid->model()->rowCount(), 453);
+        QCOMPARE(s.grid->currentIndex().row(), 452);
+        QCOMPARE(s.selectedKey(), 1449); // the oldest
+    }
+
+    // Saving other units in Options renames the odometer column of an open list at once.
+    void odometerCaptionFollowsTheOptions()
+    {
+        TestEnv env;
+        Screen s(env);
+        const auto caption = [&] {
+            return s.grid->model()
+                ->headerData(TransactionListModel::ColLogOdo, Qt::Horizontal)
+                .toString();
+        };
+        QCOMPARE(caption(), QStringLiteral("Odometer "));
+        for (const char* box : {"cboxKPL", "cboxMPG"}) {
+            s.workspace.openScreen(new Options(s.workspace), Workspace::Size::Maximized);
+            ChildScreen* options = s.workspace.findScreen(QStringLiteral("Options"));
+            options->findChild<QCheckBox*>(QLatin1String(box))->click();
+            options->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            QCOMPARE(caption(),
+                QLatin1String(box) == QLatin1String("cboxKPL") ? QStringLiteral("Kilometers")
+                                                               : QStringLiteral("Odometer "));
+        }
+        // The column is wide enough for either caption.
+        const QFontMetrics metrics(s.grid->horizontalHeader()->font());
+        QVERIFY(s.grid->columnWidth(TransactionListModel::ColLogOdo)
+            > metrics.horizontalAdvance(QStringLiteral("Kilometers")));
     }
 
     void addOffersTheKindsOfTransaction()

@@ -32,7 +32,7 @@ void runEventsFor(int milliseconds)
 void taskCheckScenes(ScreenshotSession& session)
 {
     // A sample household whose records end two weeks before the session's today.
-    const QString file = session.dir.filePath(QStringLiteral("Sample Household.mdb"));
+    const QString file = session.dir.filePath(QStringLiteral("Task Check Household.mdb"));
     SampleOptions options;
     options.automobiles = 2;
     options.years = 3;

@@ -6,6 +6,7 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -135,19 +136,20 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     body->addSpacing(10);
     body->addWidget(underlined(tr("Cost Analysis"), this));
     body->addLayout(table);
-    body->addSpacing(16);
-    body->addLayout(buttons);
     body->addStretch();
     auto* measure = new QWidget(this);
     measure->setLayout(body);
     measure->setMaximumWidth(fontMetrics().averageCharWidth() * 120);
     body->setContentsMargins(0, 0, 0, 0);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeHeading(tr("Automobile Data Analysis"), this));
+    // A small window scrolls the analysis; Exit stays in view below it.
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(makeHeading(tr("Automobile Data Analysis"), content));
     layout->addSpacing(8);
     layout->addWidget(measure);
-    layout->setContentsMargins(20, 12, 20, 16);
+    layout->setContentsMargins(20, 12, 20, 8);
+    ui::fillWithScrolling(this, content, buttons);
 
     setTabOrder(m_automobile, m_process);
     setTabOrder(m_process, m_exit);

@@ -35,13 +35,6 @@ double divide(double dividend, double divisor)
     return dividend / divisor;
 }
 
-template <typename T> T need(const std::optional<T>& value)
-{
-    if (!value)
-        throw AnalysisFailure();
-    return *value;
-}
-
 QString fmt(double value, const char* pattern)
 {
     return formatPattern(value, QLatin1String(pattern));

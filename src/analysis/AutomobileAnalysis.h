@@ -34,6 +34,14 @@ public:
     { }
 };
 
+// The value, or AnalysisFailure when it is missing.
+template <typename T> T need(const std::optional<T>& value)
+{
+    if (!value)
+        throw AnalysisFailure();
+    return *value;
+}
+
 // The one message every failure of the analysis and of the graphs shows.
 QString analysisFailureMessage();
 

@@ -22,7 +22,7 @@ struct GraphNames {
     const char* metricTitle;
 };
 
-const GraphNames kNames[] = {
+const GraphNames kGraphNames[] = {
     {GraphKind::MileageTrend, "cboxMileTrnd", "Mileage Trend", "Kilometer Trend", "mileage-trend",
         "Mileage By Month Trend", "Kilometers By Month Trend"},
     {GraphKind::MileageAccrued, "cboxMileAccr", "Mileage Accrued", "Kilometers Accrued",
@@ -40,14 +40,7 @@ const GraphNames kNames[] = {
 
 const GraphNames& namesOf(GraphKind kind)
 {
-    return kNames[static_cast<int>(kind)];
-}
-
-template <typename T> T need(const std::optional<T>& value)
-{
-    if (!value)
-        throw AnalysisFailure();
-    return *value;
+    return kGraphNames[static_cast<int>(kind)];
 }
 
 // A ladder of Y bounds: runs of evenly spaced steps.
@@ -210,7 +203,7 @@ QString graphCommandName(GraphKind kind)
 
 std::optional<GraphKind> graphFromCommandName(const QString& name)
 {
-    for (const GraphNames& n : kNames) {
+    for (const GraphNames& n : kGraphNames) {
         if (name == QLatin1String(n.command))
             return n.kind;
     }

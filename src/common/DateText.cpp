@@ -10,11 +10,11 @@
 
 namespace {
 
-enum class Field { Day, Month, MonthName, Year };
+enum class DateField { Day, Month, MonthName, Year };
 
 // One part of a locale's short date: a field, or the text between fields.
-struct Token {
-    std::optional<Field> field;
+struct DateToken {
+    std::optional<DateField> field;
     QString literal;
     bool optional = false; // quoted text, which the user may leave out
 };
@@ -40,10 +40,10 @@ std::optional<QDate> makeDate(int year, int month, int day)
 // The locale's short date ("dd.MM.yy", "yyyy/MM/dd", "d MMM yyyy") split into its parts.
 // None when it holds a part that is not read back (weekday names), or not exactly one day,
 // one month and one year.
-std::optional<QList<Token>> shortDateTokens(const QLocale& locale)
+std::optional<QList<DateToken>> shortDateTokens(const QLocale& locale)
 {
     const QString format = locale.dateFormat(QLocale::ShortFormat);
-    QList<Token> tokens;
+    QList<DateToken> tokens;
     int days = 0;
     int months = 0;
     int years = 0;
@@ -64,20 +64,20 @@ std::optional<QList<Token>> shortDateTokens(const QLocale& locale)
         qsizetype run = 1;
         while (i + run < format.size() && format[i + run] == c)
             ++run;
-        std::optional<Field> field;
+        std::optional<DateField> field;
         if (c == QLatin1Char('d') && run <= 2)
-            field = Field::Day;
+            field = DateField::Day;
         else if (c == QLatin1Char('M') && run <= 2)
-            field = Field::Month;
+            field = DateField::Month;
         else if (c == QLatin1Char('M') && run <= 4)
-            field = Field::MonthName;
+            field = DateField::MonthName;
         else if (c == QLatin1Char('y'))
-            field = Field::Year;
+            field = DateField::Year;
         else if (c.isLetter())
             return std::nullopt;
         if (field) {
             tokens.append({field, QString(), false});
-            ++(*field == Field::Day ? days : *field == Field::Year ? years : months);
+            ++(*field == DateField::Day ? days : *field == DateField::Year ? years : months);
         } else {
             tokens.append({std::nullopt, format.mid(i, run), false});
         }
@@ -121,14 +121,15 @@ QString literalRegex(const QString& literal)
 
 struct DatePattern {
     QRegularExpression regex;
-    QList<Field> fields; // in the order of the capture groups
+    QList<DateField> fields; // in the order of the capture groups
 };
 
-DatePattern buildPattern(const QList<Token>& tokens, const QLocale& locale, const QString& mayEnd)
+DatePattern buildPattern(
+    const QList<DateToken>& tokens, const QLocale& locale, const QString& mayEnd)
 {
     DatePattern result;
     QString regex = QStringLiteral("^");
-    for (const Token& token : tokens) {
+    for (const DateToken& token : tokens) {
         if (!token.field) {
             const QString literal = literalRegex(token.literal);
             regex += token.optional ? QStringLiteral("(?:%1)?").arg(literal) : literal;
@@ -136,14 +137,14 @@ DatePattern buildPattern(const QList<Token>& tokens, const QLocale& locale, cons
         }
         result.fields.append(*token.field);
         switch (*token.field) {
-        case Field::Day:
-        case Field::Month:
+        case DateField::Day:
+        case DateField::Month:
             regex += QStringLiteral("(\\d{1,2})");
             break;
-        case Field::Year:
+        case DateField::Year:
             regex += QStringLiteral("(\\d{4}|\\d{1,2})");
             break;
-        case Field::MonthName: {
+        case DateField::MonthName: {
             QStringList alternatives;
             for (const auto& [name, month] : monthNames(locale))
                 alternatives.append(QRegularExpression::escape(name));
@@ -163,11 +164,11 @@ DatePattern buildPattern(const QList<Token>& tokens, const QLocale& locale, cons
 }
 
 // The short date without its year and the separator next to it: "dd.MM" of "dd.MM.yy".
-QList<Token> withoutYear(QList<Token> tokens, QString& removedSeparator)
+QList<DateToken> withoutYear(QList<DateToken> tokens, QString& removedSeparator)
 {
     qsizetype year = -1;
     for (qsizetype k = 0; k < tokens.size(); ++k) {
-        if (tokens[k].field == Field::Year)
+        if (tokens[k].field == DateField::Year)
             year = k;
     }
     const bool last = year == tokens.size() - 1;
@@ -194,13 +195,13 @@ std::optional<QDate> matchPattern(
     for (qsizetype k = 0; k < pattern.fields.size(); ++k) {
         const QString part = match.captured(int(k) + 1);
         switch (pattern.fields[k]) {
-        case Field::Day:
+        case DateField::Day:
             day = part.toInt();
             break;
-        case Field::Month:
+        case DateField::Month:
             month = part.toInt();
             break;
-        case Field::MonthName:
+        case DateField::MonthName:
             for (const auto& [name, number] : monthNames(locale)) {
                 if (QString::compare(name, part, Qt::CaseInsensitive) == 0) {
                     month = number;
@@ -208,7 +209,7 @@ std::optional<QDate> matchPattern(
                 }
             }
             break;
-        case Field::Year:
+        case DateField::Year:
             year = typedYear(part, today.year());
             break;
         }
@@ -230,7 +231,7 @@ std::optional<QDate> parseLocaleShortDate(
         = matchPattern(buildPattern(*tokens, locale, trailing), text, today, locale))
         return date;
     QString separator;
-    const QList<Token> dayOfThisYear = withoutYear(*tokens, separator);
+    const QList<DateToken> dayOfThisYear = withoutYear(*tokens, separator);
     return matchPattern(buildPattern(dayOfThisYear, locale, separator), text, today, locale);
 }
 
@@ -243,11 +244,11 @@ bool dayFirst(const QLocale& locale)
     qsizetype day = -1;
     qsizetype month = -1;
     for (qsizetype k = 0; k < tokens->size(); ++k) {
-        if ((*tokens)[k].field == Field::Day)
+        if ((*tokens)[k].field == DateField::Day)
             day = k;
-        else if ((*tokens)[k].field == Field::Month)
+        else if ((*tokens)[k].field == DateField::Month)
             month = k;
-        else if ((*tokens)[k].field == Field::MonthName)
+        else if ((*tokens)[k].field == DateField::MonthName)
             return false; // C and the like: numbers only are month first, as POSIX writes them
     }
     return day >= 0 && month >= 0 && day < month;

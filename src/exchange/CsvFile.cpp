@@ -94,17 +94,17 @@ struct Reader {
     }
 };
 
-class Parser {
+class CsvParser {
 public:
-    Parser(char separator)
+    CsvParser(char separator)
     {
         if (csv_init(&m_parser, 0) != 0)
             throw CsvError(0, QStringLiteral("there is not enough memory to read the file"));
         csv_set_delim(&m_parser, static_cast<unsigned char>(separator));
     }
-    ~Parser() { csv_free(&m_parser); }
-    Parser(const Parser&) = delete;
-    Parser& operator=(const Parser&) = delete;
+    ~CsvParser() { csv_free(&m_parser); }
+    CsvParser(const CsvParser&) = delete;
+    CsvParser& operator=(const CsvParser&) = delete;
 
     csv_parser* get() { return &m_parser; }
 
@@ -123,7 +123,7 @@ CsvTable readCsv(const QByteArray& bytes)
 
     Reader reader;
     reader.table.separator = detectSeparator(utf8);
-    Parser parser(reader.table.separator);
+    CsvParser parser(reader.table.separator);
 
     // Fed a line at a time, so that every record knows the line it starts on.
     const char* data = utf8.constData();

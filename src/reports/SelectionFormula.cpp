@@ -204,9 +204,9 @@ ValueClass operandClass(const FormulaOperand& operand)
     return ValueClass::Text;
 }
 
-class Parser {
+class FormulaParser {
 public:
-    Parser(std::vector<Token> tokens, const QStringList& tables)
+    FormulaParser(std::vector<Token> tokens, const QStringList& tables)
         : m_tokens(std::move(tokens))
         , m_tables(tables)
     { }
@@ -253,7 +253,7 @@ private:
     // out of stack.
     class Deeper {
     public:
-        Deeper(Parser& parser, int position)
+        Deeper(FormulaParser& parser, int position)
             : m_parser(parser)
         {
             if (++m_parser.m_depth > kFormulaMaxDepth)
@@ -264,11 +264,11 @@ private:
         Deeper& operator=(const Deeper&) = delete;
 
     private:
-        Parser& m_parser;
+        FormulaParser& m_parser;
     };
 
-    std::unique_ptr<FormulaNode> parseList(
-        FormulaNode::Kind kind, const char* word, std::unique_ptr<FormulaNode> (Parser::*next)())
+    std::unique_ptr<FormulaNode> parseList(FormulaNode::Kind kind, const char* word,
+        std::unique_ptr<FormulaNode> (FormulaParser::*next)())
     {
         auto first = (this->*next)();
         if (!atWord(word))
@@ -285,11 +285,11 @@ private:
 
     std::unique_ptr<FormulaNode> parseOr()
     {
-        return parseList(FormulaNode::Kind::Or, "or", &Parser::parseAnd);
+        return parseList(FormulaNode::Kind::Or, "or", &FormulaParser::parseAnd);
     }
     std::unique_ptr<FormulaNode> parseAnd()
     {
-        return parseList(FormulaNode::Kind::And, "and", &Parser::parseNot);
+        return parseList(FormulaNode::Kind::And, "and", &FormulaParser::parseNot);
     }
 
     std::unique_ptr<FormulaNode> parseNot()
@@ -529,7 +529,7 @@ FormulaParse parseSelectionFormula(const QString& formula, const QStringList& ta
         std::vector<Token> tokens = tokenize(formula);
         if (tokens.size() == 1)
             return result; // nothing but blanks: every row
-        result.tree = Parser(std::move(tokens), tables).parseAll();
+        result.tree = FormulaParser(std::move(tokens), tables).parseAll();
     } catch (const Refusal& refusal) {
         result.error = refusal.error;
     }

@@ -93,10 +93,12 @@ void Version1xFile::insert(const QString& table, const QVariantMap& values)
 
 namespace {
 
-const char* const kNames[] = {"Family Van", "Blue Sedan", "Work Truck", "Red Coupe", "Wagon",
-    "Hatchback", "Pickup", "Convertible", "Minivan", "Roadster"};
-const char* const kStations[] = {"Corner Fuel", "Highway Gas", "Main Street Station", "Quick Stop"};
-const char* const kShops[] = {"Quick Lube", "Main Street Garage", "Dealer Service", "Tire Barn"};
+const char* const kVersion1xNames[] = {"Family Van", "Blue Sedan", "Work Truck", "Red Coupe",
+    "Wagon", "Hatchback", "Pickup", "Convertible", "Minivan", "Roadster"};
+const char* const kVersion1xStations[]
+    = {"Corner Fuel", "Highway Gas", "Main Street Station", "Quick Stop"};
+const char* const kVersion1xShops[]
+    = {"Quick Lube", "Main Street Garage", "Dealer Service", "Tire Barn"};
 
 class HouseholdWriter {
 public:
@@ -126,7 +128,7 @@ private:
         m_file.insert(QStringLiteral("Aut"),
             {{QStringLiteral("AutKey"), key},
                 {QStringLiteral("AutNam"),
-                    QString::fromLatin1(kNames[(key - 1) % 10])
+                    QString::fromLatin1(kVersion1xNames[(key - 1) % 10])
                         + (key > 10 ? QStringLiteral(" %1").arg(key) : QString())},
                 {QStringLiteral("AutVinNbr"),
                     QStringLiteral("1V1X%1").arg(key, 8, 10, QLatin1Char('0'))},
@@ -179,7 +181,8 @@ private:
                 {{QStringLiteral("GasAut"), key}, {QStringLiteral("GasDate"), toDbDate(day)},
                     {QStringLiteral("GasOdo"), odometer}, {QStringLiteral("GasMileAccr"), distance},
                     {QStringLiteral("GasMilePerGal"), roundHalfEven(distance / gallons, 1)},
-                    {QStringLiteral("GasStn"), QString::fromLatin1(kStations[between(0, 3)])},
+                    {QStringLiteral("GasStn"),
+                        QString::fromLatin1(kVersion1xStations[between(0, 3)])},
                     {QStringLiteral("GasGal"), gallons}, {QStringLiteral("GasOct"), 87.0},
                     {QStringLiteral("GasPrice"), price},
                     {QStringLiteral("GasCost"), qRound(gallons * price * 100) / 100.0}});
@@ -197,7 +200,7 @@ private:
         m_file.insert(QStringLiteral("Mnt"),
             {{QStringLiteral("MntKey"), mntKey}, {QStringLiteral("MntAut"), key},
                 {QStringLiteral("MntDate"), toDbDate(day)}, {QStringLiteral("MntOdo"), odometer},
-                {QStringLiteral("MntName"), QString::fromLatin1(kShops[between(0, 3)])},
+                {QStringLiteral("MntName"), QString::fromLatin1(kVersion1xShops[between(0, 3)])},
                 {QStringLiteral("MntCost"), between(2000, 40000) / 100.0}});
         ++m_summary.maintenance;
         for (const version1x::Category& c : version1x::categories()) {

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/FileReplacement.h"
 #include "store/Schema.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 #include "store/Version1xTables.h"
 
@@ -76,75 +77,6 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// One prepared statement straight on the engine: the conversion copies every row of a
-// household, and the engine's own values pass from the old file to the new one unchanged.
-class Statement {
-public:
-    Statement(sqlite3* db, const QString& sql, QString doing)
-        : m_db(db)
-        , m_doing(std::move(doing))
-    {
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr)
-            != SQLITE_OK)
-            throw engineError(db, m_doing);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // The next row of a query; false at its end.
-    bool next()
-    {
-        const int step = sqlite3_step(m_stmt);
-        if (step == SQLITE_ROW)
-            return true;
-        if (step != SQLITE_DONE)
-            throw engineError(m_db, m_doing);
-        return false;
-    }
-    // Runs a statement that returns no rows, then readies it for the next values.
-    void run()
-    {
-        const int step = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        if (step != SQLITE_DONE)
-            throw engineError(m_db, m_doing);
-    }
-
-    void bind(int i, sqlite3_value* value) { check(sqlite3_bind_value(m_stmt, i, value)); }
-    void bind(int i, qint64 value) { check(sqlite3_bind_int64(m_stmt, i, value)); }
-    void bind(int i, const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        check(sqlite3_bind_text(m_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
-    }
-    void bindNull(int i) { check(sqlite3_bind_null(m_stmt, i)); }
-    // Readies a query for new values.
-    void reset() { sqlite3_reset(m_stmt); }
-
-    sqlite3_value* value(int column) const { return sqlite3_column_value(m_stmt, column); }
-    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    double real(int column) const { return sqlite3_column_double(m_stmt, column); }
-    QString text(int column) const
-    {
-        const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return QString::fromUtf8(chars, sqlite3_column_bytes(m_stmt, column));
-    }
-
-private:
-    void check(int code)
-    {
-        if (code != SQLITE_OK)
-            throw engineError(m_db, m_doing);
-    }
-
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    QString m_doing;
-};
-
 QString selectSql(const QString& table, const QStringList& columns, const QString& orderBy = {})
 {
     QStringList names;
@@ -192,7 +124,9 @@ public:
     sqlite3* handle() const { return m_db; }
     const QString& doing() const { return m_doing; }
 
-    Statement query(const QString& sql) const { return Statement(m_db, sql, m_doing); }
+    // Statements straight on the engine: the conversion copies every row of a household, and the
+    // engine's own values pass from the old file to the new one unchanged.
+    Statement query(const QString& sql) const { return Statement(m_db, sql.toUtf8(), m_doing); }
 
 private:
     void exec(const char* sql)
@@ -219,7 +153,7 @@ void checkTables(const OldFile& old)
             QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view') "
                            "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL TABLE%')"));
         code.next();
-        if (code.integer(0) > 0)
+        if (code.int64At(0) > 0)
             throw notVersion1x(old,
                 QStringLiteral("the file holds triggers, views or virtual tables, which a "
                                "database of version 1.x never had"));
@@ -230,14 +164,14 @@ void checkTables(const OldFile& old)
     for (const version1x::Table& table : version1x::tables()) {
         hasTable.bind(1, table.name);
         hasTable.next();
-        const bool present = hasTable.integer(0) > 0;
+        const bool present = hasTable.int64At(0) > 0;
         hasTable.reset();
         if (!present)
             throw notVersion1x(old, QStringLiteral("the file has no table %1").arg(table.name));
         QSet<QString> columns;
         columnsOf.bind(1, table.name);
         while (columnsOf.next())
-            columns.insert(columnsOf.text(0).toLower());
+            columns.insert(columnsOf.textAt(0).toLower());
         columnsOf.reset();
         for (const version1x::Column& c : table.columns) {
             if (!columns.contains(c.name.toLower()))
@@ -254,7 +188,7 @@ std::optional<double> storedVersion(const OldFile& old)
     version.bind(1, qint64(schema::kVersionKey));
     if (!version.next() || version.isNull(0))
         return std::nullopt;
-    return version.real(0);
+    return version.doubleAt(0);
 }
 
 StoreError notBelowTwo(const OldFile& old, double version)
@@ -269,7 +203,7 @@ std::optional<qint64> monthOf(const Statement& row, int column)
 {
     if (row.isNull(column))
         return std::nullopt;
-    const QString date = row.text(column);
+    const QString date = row.textAt(column);
     bool ok = false;
     const int month = date.mid(5, 2).toInt(&ok);
     if (date.size() < 10 || date[4] != QLatin1Char('-') || !ok || month < 1 || month > 12)
@@ -314,7 +248,7 @@ public:
 private:
     Statement insert(const QString& sql) const
     {
-        return Statement(m_new, sql, QStringLiteral("Writing the new database"));
+        return Statement(m_new, sql.toUtf8(), QStringLiteral("Writing the new database"));
     }
 
     void status(const QString& text) const
@@ -361,7 +295,7 @@ private:
             "NULL)"));
         while (rows.next()) {
             for (int i = 0; i < int(from.size()); ++i)
-                add.bind(i + 1, rows.value(i));
+                add.bind(i + 1, rows.valueAt(i));
             add.run();
         }
     }
@@ -384,7 +318,7 @@ private:
         while (rows.next()) {
             if (rows.isNull(0))
                 continue;
-            const qint64 autKey = rows.integer(0);
+            const qint64 autKey = rows.int64At(0);
             int column = 1;
             for (const Slot* s : ofCategory) {
                 add.bind(1, version1x::taskKey(autKey, s->number));
@@ -393,12 +327,12 @@ private:
                 const int firstTaskColumn = column;
                 if (s->userTask()) {
                     const int described = column + 4;
-                    if (!rows.isNull(described) && !rows.text(described).isEmpty())
-                        description = rows.text(described);
+                    if (!rows.isNull(described) && !rows.textAt(described).isEmpty())
+                        description = rows.textAt(described);
                 }
                 add.bind(3, description);
                 for (int i = 0; i < 4; ++i)
-                    add.bind(4 + i, rows.value(firstTaskColumn + i));
+                    add.bind(4 + i, rows.valueAt(firstTaskColumn + i));
                 add.bind(8, type);
                 add.run();
                 column += s->userTask() ? 5 : 4;
@@ -419,15 +353,15 @@ private:
             "RecTireSize, RecTirePrsF, RecTirePrsR, RecUse, RecWipeB) VALUES (?, ?, ?, ?, ?, ?, "
             "?, ?, ?, 0, NULL)"));
         while (rows.next()) {
-            add.bind(1, rows.value(0));
+            add.bind(1, rows.valueAt(0));
             // The octane was a number; as text it reads as the old program printed it: " 87".
             if (rows.isNull(1)
-                || (sqlite3_value_type(rows.value(1)) == SQLITE_TEXT && rows.text(1).isEmpty()))
+                || (sqlite3_value_type(rows.valueAt(1)) == SQLITE_TEXT && rows.textAt(1).isEmpty()))
                 add.bindNull(2);
             else
-                add.bind(2, numberToText(rows.real(1)));
+                add.bind(2, numberToText(rows.doubleAt(1)));
             for (int i = 2; i < int(from.size()); ++i)
-                add.bind(i + 1, rows.value(i));
+                add.bind(i + 1, rows.valueAt(i));
             add.run();
         }
     }
@@ -445,16 +379,16 @@ private:
         // GasPrice, GasCost, GasMemo
         while (rows.next()) {
             add.bind(1, ++m_lastLog);
-            add.bind(2, rows.value(0));
-            add.bind(3, rows.value(1));
+            add.bind(2, rows.valueAt(0));
+            add.bind(3, rows.valueAt(1));
             bindMonth(add, 4, rows, 1);
-            add.bind(5, rows.value(2));
-            add.bind(6, rows.value(3));
+            add.bind(5, rows.valueAt(2));
+            add.bind(6, rows.valueAt(3));
             bindOrZero(add, 7, rows, 4);
-            add.bind(8, rows.value(5));
+            add.bind(8, rows.valueAt(5));
             bindOrZero(add, 9, rows, 6);
             for (int i = 7; i <= 10; ++i)
-                add.bind(i + 3, rows.value(i));
+                add.bind(i + 3, rows.valueAt(i));
             add.run();
         }
     }
@@ -465,7 +399,7 @@ private:
         if (row.isNull(column))
             add.bind(i, qint64(0));
         else
-            add.bind(i, row.value(column));
+            add.bind(i, row.valueAt(column));
     }
 
     static void bindMonth(Statement& add, int i, const Statement& row, int column)
@@ -485,12 +419,12 @@ private:
         QHash<qint64, std::vector<bool>> links;
         const int tasks = int(table.columns.size()) - 1;
         while (rows.next()) {
-            if (rows.isNull(0) || links.contains(rows.integer(0)))
+            if (rows.isNull(0) || links.contains(rows.int64At(0)))
                 continue;
-            std::vector<bool>& ticked = links[rows.integer(0)];
+            std::vector<bool>& ticked = links[rows.int64At(0)];
             ticked.resize(size_t(tasks));
             for (int i = 0; i < tasks; ++i)
-                ticked[size_t(i)] = !rows.isNull(i + 1) && rows.integer(i + 1) != 0;
+                ticked[size_t(i)] = !rows.isNull(i + 1) && rows.int64At(i + 1) != 0;
         }
         return links;
     }
@@ -513,17 +447,17 @@ private:
         while (rows.next()) {
             const qint64 logKey = ++m_lastLog;
             add.bind(1, logKey);
-            add.bind(2, rows.value(1));
-            add.bind(3, rows.value(2));
+            add.bind(2, rows.valueAt(1));
+            add.bind(3, rows.valueAt(2));
             bindMonth(add, 4, rows, 2);
             for (int i = 3; i <= 6; ++i)
-                add.bind(i + 2, rows.value(i));
+                add.bind(i + 2, rows.valueAt(i));
             add.run();
 
             const auto& categories = version1x::categories();
             for (size_t c = 0; c < categories.size(); ++c) {
                 const auto found
-                    = rows.isNull(0) ? links[c].constEnd() : links[c].constFind(rows.integer(0));
+                    = rows.isNull(0) ? links[c].constEnd() : links[c].constFind(rows.int64At(0));
                 if (found == links[c].constEnd()) {
                     problem(ConversionText::linkRowMissing(QLatin1String(categories[c].linkTable)));
                     continue;
@@ -533,12 +467,12 @@ private:
                     if (!found.value()[s])
                         continue;
                     link.bind(1, ++m_lastLink);
-                    link.bind(2, rows.value(1));
+                    link.bind(2, rows.valueAt(1));
                     link.bind(3, logKey);
                     if (rows.isNull(1))
                         link.bindNull(4);
                     else
-                        link.bind(4, version1x::taskKey(rows.integer(1), ofCategory[s]->number));
+                        link.bind(4, version1x::taskKey(rows.int64At(1), ofCategory[s]->number));
                     link.run();
                 }
             }
@@ -561,7 +495,7 @@ private:
                 .arg(to.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
         while (rows.next()) {
             for (int i = 0; i < int(from.size()); ++i)
-                add.bind(i + 1, rows.value(i));
+                add.bind(i + 1, rows.valueAt(i));
             add.run();
         }
     }
@@ -608,8 +542,8 @@ private:
         bool any = false;
         while (rows.next()) {
             any = true;
-            add.bind(1, rows.value(0));
-            add.bind(2, rows.value(1));
+            add.bind(1, rows.valueAt(0));
+            add.bind(2, rows.valueAt(1));
             add.bind(3, m_lastTask);
             add.bind(4, m_lastLog);
             add.bind(5, m_lastLink);

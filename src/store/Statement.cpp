@@ -1,12 +1,17 @@
 #include "store/Statement.h"
 
+#include "common/DateText.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
 #include <sqlite3.h>
 
 Statement::Statement(const Database& db, QByteArrayView sql, QString doing)
-    : m_handle(db.handle())
+    : Statement(db.handle(), sql, std::move(doing))
+{ }
+
+Statement::Statement(sqlite3* handle, QByteArrayView sql, QString doing)
+    : m_handle(handle)
     , m_doing(std::move(doing))
 {
     if (!m_handle)
@@ -34,6 +39,33 @@ void Statement::bind(int parameter, qint32 value)
         fail();
 }
 
+void Statement::bind(int parameter, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, parameter, value) != SQLITE_OK)
+        fail();
+}
+
+void Statement::bind(int parameter, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_bind_text(
+            m_stmt, parameter, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT)
+        != SQLITE_OK)
+        fail();
+}
+
+void Statement::bind(int parameter, sqlite3_value* value)
+{
+    if (sqlite3_bind_value(m_stmt, parameter, value) != SQLITE_OK)
+        fail();
+}
+
+void Statement::bindNull(int parameter)
+{
+    if (sqlite3_bind_null(m_stmt, parameter) != SQLITE_OK)
+        fail();
+}
+
 bool Statement::next()
 {
     const int step = sqlite3_step(m_stmt);
@@ -42,6 +74,19 @@ bool Statement::next()
     if (step != SQLITE_DONE)
         fail();
     return false;
+}
+
+void Statement::run()
+{
+    const int step = sqlite3_step(m_stmt);
+    sqlite3_reset(m_stmt);
+    if (step != SQLITE_DONE)
+        fail();
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
 }
 
 bool Statement::isNull(int column) const
@@ -68,6 +113,31 @@ QByteArrayView Statement::bytesAt(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+QString Statement::textAt(int column) const
+{
+    return QString::fromUtf8(bytesAt(column));
+}
+
+QDate Statement::dateAt(int column) const
+{
+    // "YYYY-MM-DD" read straight from the bytes, as a long read meets it on every row; other
+    // forms through the usual reader.
+    const QByteArrayView text = bytesAt(column);
+    if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
+        bool ok[3] = {};
+        const QDate d(text.first(4).toInt(&ok[0]), text.sliced(5, 2).toInt(&ok[1]),
+            text.sliced(8, 2).toInt(&ok[2]));
+        if (ok[0] && ok[1] && ok[2] && d.isValid())
+            return d;
+    }
+    return text.isEmpty() ? QDate() : fromDbDate(QString::fromUtf8(text));
+}
+
+sqlite3_value* Statement::valueAt(int column) const
+{
+    return sqlite3_column_value(m_stmt, column);
 }
 
 int compareNoCase(QByteArrayView a, QByteArrayView b)

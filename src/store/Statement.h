@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
 class Database;
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // A statement on the engine's own interface, for the few paths that read many rows and cannot
 // afford a value object per field. It is always finalized, whatever way the read ends, so no
@@ -14,15 +16,26 @@ struct sqlite3_stmt;
 class Statement {
 public:
     Statement(const Database& db, QByteArrayView sql, QString doing);
+    // On a connection of the engine's own, such as a file opened read only beside the database.
+    Statement(sqlite3* handle, QByteArrayView sql, QString doing);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     // Parameters count from 1, as the `?` placeholders stand.
     void bind(int parameter, qint32 value);
+    void bind(int parameter, qint64 value);
+    void bind(int parameter, const QString& text);
+    // An engine value as it stands, such as a column of another statement's row.
+    void bind(int parameter, sqlite3_value* value);
+    void bindNull(int parameter);
 
     // Steps to the next row: true on a row, false when there are no more.
     bool next();
+    // Runs a statement that returns no rows, then readies it for new values.
+    void run();
+    // Readies the statement for new values; the values bound stay until bound anew.
+    void reset();
 
     bool isNull(int column) const;
     qint32 intAt(int column) const;
@@ -30,6 +43,11 @@ public:
     double doubleAt(int column) const;
     // The bytes of a text column, empty for no value; valid until the next step.
     QByteArrayView bytesAt(int column) const;
+    QString textAt(int column) const;
+    // A stored date; no date for no value.
+    QDate dateAt(int column) const;
+    // The engine's value, valid until the next step.
+    sqlite3_value* valueAt(int column) const;
 
 private:
     [[noreturn]] void fail() const;

@@ -6,16 +6,15 @@
 #include "common/Prompts.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 #include "tasks/Tasks.h"
 #include "transactions/OdometerOffer.h"
 
-#include <QByteArrayView>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 namespace {
 
@@ -118,72 +117,14 @@ Reference referenceOf(const TaskCheckForm& form, const QDate& today, const QLoca
     return reference;
 }
 
-// A statement straight on the engine, finalized whatever way the work ends. The check reads
-// every checked task of every active automobile and may write thousands of rows: Qt's value
-// objects per field cost more than the engine's own work there.
-class Statement {
-public:
-    Statement(const Database& db, const char* sql)
-        : m_handle(db.handle())
-    {
-        if (!m_handle || sqlite3_prepare_v2(m_handle, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+// The check reads every checked task of every active automobile and may write thousands of
+// rows: Qt's value objects per field cost more than the engine's own work there.
+const QString kCheckingTheTasks = QStringLiteral("Checking the tasks");
 
-    sqlite3_stmt* get() const { return m_stmt; }
-    bool next()
-    {
-        const int step = sqlite3_step(m_stmt);
-        if (step != SQLITE_ROW && step != SQLITE_DONE)
-            fail();
-        return step == SQLITE_ROW;
-    }
-    void reset() { sqlite3_reset(m_stmt); }
-    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-    qint64 number(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    QVariant numberOrNull(int column) const
-    {
-        return isNull(column) ? QVariant() : QVariant(number(column));
-    }
-    QByteArrayView bytes(int column) const
-    {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
-    }
-    // "YYYY-MM-DD" read from the bytes; other forms through the usual reader.
-    QDate date(int column) const
-    {
-        const QByteArrayView text = bytes(column);
-        if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
-            bool ok[3] = {};
-            const QDate d(text.first(4).toInt(&ok[0]), text.sliced(5, 2).toInt(&ok[1]),
-                text.sliced(8, 2).toInt(&ok[2]));
-            if (ok[0] && ok[1] && ok[2] && d.isValid())
-                return d;
-        }
-        return text.isEmpty() ? QDate() : fromDbDate(QString::fromUtf8(text));
-    }
-    void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
-    void bind(int index, const QByteArray& text)
-    {
-        sqlite3_bind_text(
-            m_stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-
-private:
-    [[noreturn]] void fail() const
-    {
-        throw StoreError(StoreError::Kind::Engine, QStringLiteral("Checking the tasks"),
-            m_handle ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QStringLiteral("no database"),
-            m_handle ? sqlite3_extended_errcode(m_handle) : 0);
-    }
-
-    sqlite3* m_handle = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
-};
+QVariant numberOrNull(const Statement& row, int column)
+{
+    return row.isNull(column) ? QVariant() : QVariant(row.int64At(column));
+}
 
 QList<AutomobileDue> checkAutomobiles(const Database& db, const QList<DueAutomobile>& automobiles,
     const Reference& reference, bool metric, const QLocale& locale)
@@ -192,8 +133,9 @@ QList<AutomobileDue> checkAutomobiles(const Database& db, const QList<DueAutomob
     result.reserve(automobiles.size());
     Statement tasks(db,
         "SELECT CatDesc, CatOccMths, CatOccMile, CatLstDate, CatLstMile FROM AutCat "
-        "WHERE CatAut = ? AND CatChk = ? ORDER BY CatDesc, CatKey");
-    const QByteArray checked = checkYes().toUtf8();
+        "WHERE CatAut = ? AND CatChk = ? ORDER BY CatDesc, CatKey",
+        kCheckingTheTasks);
+    const QString checked = checkYes();
     for (const DueAutomobile& automobile : automobiles) {
         AutomobileDue due;
         due.autKey = automobile.key;
@@ -204,15 +146,14 @@ QList<AutomobileDue> checkAutomobiles(const Database& db, const QList<DueAutomob
         tasks.bind(2, checked);
         while (tasks.next()) {
             DueTask task;
-            task.months = tasks.numberOrNull(1);
-            task.miles = tasks.numberOrNull(2);
-            task.lastDate = tasks.date(3);
-            task.lastMile = tasks.numberOrNull(4);
+            task.months = numberOrNull(tasks, 1);
+            task.miles = numberOrNull(tasks, 2);
+            task.lastDate = tasks.dateAt(3);
+            task.lastMile = numberOrNull(tasks, 4);
             const Overdue overdue
                 = overdueBy(task, automobile.purchaseDate, reference.date, due.referenceDistance);
             if (overdue.isDue()) {
-                due.items.append(
-                    {QString::fromUtf8(tasks.bytes(0)), overdueText(overdue, metric, locale)});
+                due.items.append({tasks.textAt(0), overdueText(overdue, metric, locale)});
             }
         }
         result.append(due);
@@ -223,17 +164,17 @@ QList<AutomobileDue> checkAutomobiles(const Database& db, const QList<DueAutomob
 void writeReportRows(const Database& db, const QList<AutomobileDue>& result, int& rowsWritten)
 {
     db.exec(QStringLiteral("DELETE FROM RptChk"));
-    Statement insert(
-        db, "INSERT INTO RptChk (RptChkKey, RptChkAut, RptChkFld, RptChkDiff) VALUES (?, ?, ?, ?)");
+    Statement insert(db,
+        "INSERT INTO RptChk (RptChkKey, RptChkAut, RptChkFld, RptChkDiff) VALUES (?, ?, ?, ?)",
+        kCheckingTheTasks);
     int number = 0;
     for (const AutomobileDue& automobile : result) {
         for (const DueItem& item : automobile.items) {
-            insert.reset();
             insert.bind(1, ++number);
             insert.bind(2, automobile.autKey);
-            insert.bind(3, leftCharacters(item.description, kRowDescriptionChars).toUtf8());
-            insert.bind(4, leftCharacters(item.overdue, kRowOverdueChars).toUtf8());
-            insert.next();
+            insert.bind(3, leftCharacters(item.description, kRowDescriptionChars));
+            insert.bind(4, leftCharacters(item.overdue, kRowOverdueChars));
+            insert.run();
         }
     }
     rowsWritten = number;

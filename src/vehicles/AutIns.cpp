@@ -23,13 +23,13 @@ using namespace ui;
 
 namespace {
 
-struct FieldDef {
+struct InsuranceField {
     const char* name;
     QString InsuranceForm::*member;
 };
 
 // The entry fields in their tab order.
-constexpr FieldDef kFields[] = {
+constexpr InsuranceField kInsuranceFields[] = {
     {"InsPlcyNbr", &InsuranceForm::InsPlcyNbr},
     {"InsDed", &InsuranceForm::InsDed},
     {"InsCmpName", &InsuranceForm::InsCmpName},
@@ -214,7 +214,7 @@ void AutIns::buildLayout()
     stackWhenNarrow(this, content, {addresses});
 
     QList<QWidget*> order;
-    for (const FieldDef& def : kFields)
+    for (const InsuranceField& def : kInsuranceFields)
         order.append(m_fields.value(QLatin1String(def.name)));
     order << m_save << m_cancel;
     for (qsizetype i = 1; i < order.size(); ++i)
@@ -236,14 +236,14 @@ void AutIns::load()
 
 void AutIns::showForm(const InsuranceForm& form)
 {
-    for (const FieldDef& def : kFields)
+    for (const InsuranceField& def : kInsuranceFields)
         m_fields.value(QLatin1String(def.name))->setText(form.*def.member);
 }
 
 InsuranceForm AutIns::readForm() const
 {
     InsuranceForm form;
-    for (const FieldDef& def : kFields)
+    for (const InsuranceField& def : kInsuranceFields)
         form.*def.member = m_fields.value(QLatin1String(def.name))->text();
     return form;
 }

@@ -20,7 +20,7 @@ using namespace ui;
 
 namespace {
 
-struct FieldDef {
+struct PartsField {
     const char* name;
     const char* caption;
     int chars; // width of the box
@@ -28,7 +28,7 @@ struct FieldDef {
 };
 
 // The fields in their tab order.
-constexpr FieldDef kFields[] = {
+constexpr PartsField kPartsFields[] = {
     {"RecOct", QT_TRANSLATE_NOOP("AutRec", "&Octane Minimum"), 10, &PartsForm::RecOct},
     {"RecEngOil", QT_TRANSLATE_NOOP("AutRec", "&Engine Oil"), 10, &PartsForm::RecEngOil},
     {"RecWipeL", QT_TRANSLATE_NOOP("AutRec", "Wiper Size (&Left)"), 10, &PartsForm::RecWipeL},
@@ -59,7 +59,7 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->setHorizontalSpacing(10);
     QWidget* previous = nullptr;
-    for (const FieldDef& def : kFields) {
+    for (const PartsField& def : kPartsFields) {
         QLineEdit* edit = textField(def.name, def.chars + 4, frame);
         m_fields.insert(QLatin1String(def.name), edit);
         form->addRow(caption(tr(def.caption), edit, frame), edit);
@@ -98,7 +98,7 @@ void AutRec::load()
     PartsForm form;
     if (!onDatabase([&](const Database& db) { form = loadParts(db, m_autKey); }))
         return;
-    for (const FieldDef& def : kFields)
+    for (const PartsField& def : kPartsFields)
         m_fields.value(QLatin1String(def.name))->setText(form.*def.member);
     m_loaded = true;
 }
@@ -106,7 +106,7 @@ void AutRec::load()
 PartsForm AutRec::readForm() const
 {
     PartsForm form;
-    for (const FieldDef& def : kFields)
+    for (const PartsField& def : kPartsFields)
         form.*def.member = m_fields.value(QLatin1String(def.name))->text();
     return form;
 }

@@ -148,7 +148,7 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     layout->addWidget(makeHeading(tr("Automobile Data Analysis"), content));
     layout->addSpacing(8);
     layout->addWidget(measure);
-    layout->setContentsMargins(20, 12, 20, 8);
+    layout->setContentsMargins(20, 12, 20, 16);
     ui::fillWithScrolling(this, content, buttons);
 
     setTabOrder(m_automobile, m_process);

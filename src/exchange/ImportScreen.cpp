@@ -8,6 +8,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
@@ -190,17 +191,21 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(close);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeHeading(tr("Import"), this));
+    // The preview shows a few rows whatever the window's size: a small window scrolls the
+    // form instead, the buttons staying in view below it.
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
+        + 6 * m_grid->verticalHeader()->defaultSectionSize() + 4);
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(makeHeading(tr("Import"), content));
     layout->addSpacing(8);
     layout->addLayout(form);
     layout->addSpacing(8);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_summary);
     layout->addWidget(m_refused);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
     layout->setContentsMargins(20, 12, 20, 16);
+    ui::fillWithScrolling(this, content, buttons);
 
     connect(browse, &QPushButton::clicked, this, &ImportScreen::browse);
     connect(m_path, &QLineEdit::editingFinished, this, [this] {

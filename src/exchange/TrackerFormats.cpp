@@ -43,7 +43,7 @@ struct Column {
     const char* name;
 };
 
-struct TableSpec {
+struct TableShape {
     SourceFormat format;
     Role role;
     std::vector<const char*> required;
@@ -54,11 +54,11 @@ struct TableSpec {
 
 // Each tracker's tables, as its exports write their headers. Tried in this order: the first
 // table whose header matches a line of the file decides the format.
-const std::vector<TableSpec>& specs()
+const std::vector<TableShape>& tableShapes()
 {
     using F = Field;
     using S = SourceFormat;
-    static const std::vector<TableSpec> all = {
+    static const std::vector<TableShape> all = {
         {S::Drivetally, Role::Mixed, {"automobile", "type", "date", "odometer (*"},
             {{F::Vehicle, "automobile"}, {F::Type, "type"}, {F::Date, "date"},
                 {F::Odometer, "odometer (*"}, {F::Name, "name"}, {F::Volume, "volume (*"},
@@ -149,15 +149,15 @@ int findColumn(const QStringList& headers, const char* pattern)
     return -1;
 }
 
-bool headerMatches(const TableSpec& spec, const QStringList& headers, const QString& section)
+bool headerMatches(const TableShape& shape, const QStringList& headers, const QString& section)
 {
-    if (spec.section && !section.contains(QLatin1String(spec.section)))
+    if (shape.section && !section.contains(QLatin1String(shape.section)))
         return false;
-    for (const char* name : spec.required) {
+    for (const char* name : shape.required) {
         if (findColumn(headers, name) < 0)
             return false;
     }
-    for (const char* name : spec.absent) {
+    for (const char* name : shape.absent) {
         if (findColumn(headers, name) >= 0)
             return false;
     }
@@ -241,18 +241,18 @@ RowKind kindOfCategory(const QString& name)
 }
 
 struct Table {
-    const TableSpec* spec = nullptr;
+    const TableShape* shape = nullptr;
     std::array<int, kFieldCount> column {};
     QString section;
 };
 
-Table openTable(const TableSpec& spec, const QStringList& headers, const QString& section)
+Table openTable(const TableShape& shape, const QStringList& headers, const QString& section)
 {
     Table t;
-    t.spec = &spec;
+    t.shape = &shape;
     t.section = section;
     t.column.fill(-1);
-    for (const Column& c : spec.columns) {
+    for (const Column& c : shape.columns) {
         int& slot = t.column[size_t(c.field)];
         if (slot < 0)
             slot = findColumn(headers, c.name);
@@ -347,11 +347,11 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
             table = {};
             continue;
         }
-        const TableSpec* matched = nullptr;
-        for (const TableSpec& spec : specs()) {
-            if ((!format || spec.format == *format)
-                && headerMatches(spec, record.fields, section)) {
-                matched = &spec;
+        const TableShape* matched = nullptr;
+        for (const TableShape& shape : tableShapes()) {
+            if ((!format || shape.format == *format)
+                && headerMatches(shape, record.fields, section)) {
+                matched = &shape;
                 break;
             }
         }
@@ -362,14 +362,14 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
             noteUnits(file, table, record.fields);
             continue;
         }
-        if (!table.spec)
+        if (!table.shape)
             continue; // a line of a section we do not read (the vehicle, metadata)
 
         const auto value = [&](Field f) {
             const int c = table.column[size_t(f)];
             return c >= 0 ? record.fields.value(c).trimmed() : QString();
         };
-        if (table.spec->role == Role::Categories) {
+        if (table.shape->role == Role::Categories) {
             categories.insert(value(Field::Category), value(Field::CategoryName));
             continue;
         }
@@ -392,7 +392,7 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
             : readFileFlag(value(Field::Partial));
         row.missed = readFileFlag(value(Field::Missed));
 
-        switch (table.spec->role) {
+        switch (table.shape->role) {
         case Role::FillUps:
             row.kind = RowKind::FillUp;
             break;

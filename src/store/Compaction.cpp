@@ -1,7 +1,7 @@
 #include "store/Compaction.h"
 
 #include "store/Database.h"
-#include "store/FileInspection.h"
+#include "store/FileExamination.h"
 #include "store/FileReplacement.h"
 #include "store/StoreError.h"
 
@@ -182,7 +182,7 @@ CompactionResult compactDatabaseFile(const QString& path,
     Transaction hold(original);
     // A file that opening refuses is not ours to rewrite: a trigger of its own, for one, would
     // run in the copy when the maintenance row is written there.
-    const FileCheck ours = inspectSchema(original);
+    const FileCheck ours = examineSchema(original);
     if (!ours.sound())
         throw StoreError(StoreError::Kind::Engine,
             ours.detail.isEmpty() ? doing : doing + QStringLiteral(" (%1)").arg(ours.detail),

@@ -3,7 +3,7 @@
 #include "common/Format.h"
 #include "store/CrtDB.h"
 #include "store/Database.h"
-#include "store/FileInspection.h"
+#include "store/FileExamination.h"
 #include "store/FileReplacement.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -226,7 +226,7 @@ FileCheck checkDatabaseFile(const QString& path)
         check.add(Verdict::InterruptedSave,
             QStringLiteral("a save to it was interrupted and waits to be rolled back (opening it "
                            "in Drivetally, or drivetally-cli info, rolls it back)"));
-        const FileCheck after = inspectRolledBackCopy(path);
+        const FileCheck after = examineRolledBackCopy(path);
         for (const QString& problem : after.problems)
             check.add(after.verdict, problem);
         check.addDetail(after.detail);
@@ -234,7 +234,7 @@ FileCheck checkDatabaseFile(const QString& path)
     } else {
         try {
             const Database db = Database::open(path, Database::Access::ReadOnly);
-            check = inspectDatabase(db);
+            check = examineDatabase(db);
         } catch (const StoreError& e) {
             return refusedFile(e);
         }
@@ -245,7 +245,7 @@ FileCheck checkDatabaseFile(const QString& path)
 
 FileCheck rollBackInterruptedSave(const QString& path)
 {
-    const FileCheck after = inspectRolledBackCopy(path);
+    const FileCheck after = examineRolledBackCopy(path);
     if (!after.sound())
         return after;
     try {
@@ -267,7 +267,7 @@ OpenedFile openForWork(const QString& path)
     }
     try {
         opened.db.emplace(Database::open(path));
-        opened.check = inspectDatabase(*opened.db);
+        opened.check = examineDatabase(*opened.db);
     } catch (const StoreError& e) {
         opened.db.reset();
         opened.check = refusedFile(e);

@@ -1,4 +1,4 @@
-#include "store/FileInspection.h"
+#include "store/FileExamination.h"
 
 #include "common/Format.h"
 #include "store/Database.h"
@@ -167,7 +167,7 @@ void checkPages(const Database& db, FileCheck& findings)
     findings.addDetail(found.join(QLatin1Char('\n')));
 }
 
-FileCheck inspect(const Database& db, bool pages)
+FileCheck examine(const Database& db, bool pages)
 {
     FileCheck findings;
     try {
@@ -205,14 +205,14 @@ FileCheck inspect(const Database& db, bool pages)
 
 } // namespace
 
-FileCheck inspectDatabase(const Database& db)
+FileCheck examineDatabase(const Database& db)
 {
-    return inspect(db, true);
+    return examine(db, true);
 }
 
-FileCheck inspectSchema(const Database& db)
+FileCheck examineSchema(const Database& db)
 {
-    return inspect(db, false);
+    return examine(db, false);
 }
 
 FileCheck refusedFile(const StoreError& error)
@@ -226,7 +226,7 @@ FileCheck refusedFile(const StoreError& error)
     return check;
 }
 
-FileCheck inspectRolledBackCopy(const QString& path)
+FileCheck examineRolledBackCopy(const QString& path)
 {
     const QString doing = QStringLiteral("Checking %1").arg(path);
     // Somewhere of the user's own, never beside the file: nothing is added to its folder.
@@ -245,7 +245,7 @@ FileCheck inspectRolledBackCopy(const QString& path)
     try {
         // The engine rolls the copy back as it first reads it.
         const Database db = Database::open(copy);
-        return inspectDatabase(db);
+        return examineDatabase(db);
     } catch (const StoreError& e) {
         return refusedFile(e);
     }

@@ -7,14 +7,14 @@ class StoreError;
 
 // The checks of a database file before any work is done in it (see checkDatabaseFile), on a
 // connection that has run no statement that could fire a trigger. Reads only.
-FileCheck inspectDatabase(const Database& db);
+FileCheck examineDatabase(const Database& db);
 // The same but for the engine's check of every page: the stamps, the schema and the version
 // record.
-FileCheck inspectSchema(const Database& db);
+FileCheck examineSchema(const Database& db);
 
 // The check of a file that could not be opened or read at all.
 FileCheck refusedFile(const StoreError& error);
 
 // The check of what rolling back the interrupted save beside `path` would leave, made on a
 // private copy of the file and its journal; neither is touched.
-FileCheck inspectRolledBackCopy(const QString& path);
+FileCheck examineRolledBackCopy(const QString& path);

@@ -87,7 +87,6 @@ class ReportPages {
 public:
     ReportPages(const ReportDocument& document, QPagedPaintDevice& device)
         : m_document(document)
-        , m_device(device)
         , m_unit(device.logicalDpiY() / 72.0)
         , m_title(makeFont(12.5, true), device)
         , m_normal(makeFont(8.5), device)
@@ -502,7 +501,6 @@ private:
     }
 
     const ReportDocument& m_document;
-    QPagedPaintDevice& m_device;
     double m_unit;
     Face m_title;
     Face m_normal;

@@ -16,6 +16,7 @@
 namespace {
 
 std::atomic<int> g_connectionCounter {0};
+std::atomic<std::chrono::milliseconds::rep> g_lockWaitMs {5000};
 
 QString connectionName()
 {
@@ -142,6 +143,16 @@ Database Database::createNew(const QString& path)
     }
 }
 
+std::chrono::milliseconds Database::lockWait()
+{
+    return std::chrono::milliseconds(g_lockWaitMs.load());
+}
+
+void Database::setLockWait(std::chrono::milliseconds wait)
+{
+    g_lockWaitMs = wait.count();
+}
+
 Database Database::openMade(const QString& path)
 {
     Database db(path, connectionName());
@@ -154,7 +165,8 @@ void Database::openConnection(Access access)
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(uriFor(m_path, access));
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    m_db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait().count()));
     if (!m_db.open())
         throw StoreError::fromSql(m_db.lastError(), QStringLiteral("Opening %1").arg(m_path));
     // Whatever a file's schema holds runs with no more than built-in, harmless functions, and

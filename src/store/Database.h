@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <chrono>
+
 struct sqlite3;
 
 // One connection to one database file, for the length of one piece of work. Opening never
@@ -45,6 +47,11 @@ public:
     bool hasTable(const QString& table) const;
     // The engine's own handle, for the few hot paths that read many rows at once.
     sqlite3* handle() const;
+
+    // How long a statement waits for another program's lock before it fails as busy: five
+    // seconds unless changed. Connections opened afterwards use the new wait.
+    static std::chrono::milliseconds lockWait();
+    static void setLockWait(std::chrono::milliseconds wait);
 
     // The application id stamped into every file we create.
     static constexpr int kApplicationId = 0x44725479; // "DrTy"

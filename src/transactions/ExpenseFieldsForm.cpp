@@ -64,7 +64,7 @@ ExpenseFieldsForm::ExpenseFieldsForm(
     comments->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_layout = new QGridLayout;
-    const auto row = [this, parent](int at, QLabel* label, QWidget* field) {
+    const auto row = [this](int at, QLabel* label, QWidget* field) {
         m_layout->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
         m_layout->addWidget(field, at, 1, Qt::AlignLeft);
     };

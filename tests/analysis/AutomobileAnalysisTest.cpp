@@ -516,6 +516,7 @@ private slots:
         const Database other = Database::open(path);
         addAutomobile(other, Automobile {});
         // Another program holds the write lock past the wait for it.
+        const ShortLockWait shortWait;
         other.exec(QStringLiteral("BEGIN IMMEDIATE"));
         env.prompts.queueText(QStringLiteral("13000"));
         const DataAnalysisReport report

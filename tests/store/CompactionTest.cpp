@@ -173,6 +173,7 @@ private slots:
         QFETCH(StoreError::Kind, kind);
         QFETCH(QString, says);
         TestEnv env;
+        const ShortLockWait shortWait;
         QString file = env.path("cars.mdb");
         std::optional<Database> other;
         if (fault == "version1") {

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/ScriptedPrompts.h"
 #include "common/Settings.h"
+#include "store/Database.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -30,3 +31,20 @@ struct TestEnv {
 QByteArray fileBytes(const QString& path);
 // The names in a folder, to prove that no side file was left behind.
 QStringList folderEntries(const QString& dir);
+
+// Shortens the wait for another program's lock while it lives, for a test that holds a lock
+// on purpose and expects the refusal: the refusal is the same, only sooner.
+class ShortLockWait {
+public:
+    ShortLockWait()
+        : m_before(Database::lockWait())
+    {
+        Database::setLockWait(std::chrono::milliseconds(100));
+    }
+    ~ShortLockWait() { Database::setLockWait(m_before); }
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+private:
+    std::chrono::milliseconds m_before;
+};

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant> // for QVariantList, whose own header would bring in Qt's JSON classes
 #include <memory>
 #include <optional>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <QVariantList>
+#include <QVariant> // for QVariantList, whose own header would bring in Qt's JSON classes
 
 #include <chrono>
 

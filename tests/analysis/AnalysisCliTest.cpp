@@ -1,5 +1,6 @@
 #include "AnalysisFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include <QProcess>
 #include <QTest>
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AnalysisCliTest)
+DRIVETALLY_TEST_MAIN(AnalysisCliTest)
 #include "AnalysisCliTest.moc"

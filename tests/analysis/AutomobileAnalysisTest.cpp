@@ -1,5 +1,6 @@
 #include "AnalysisFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "analysis/AutomobileAnalysis.h"
 #include "common/Prompts.h"
@@ -553,5 +554,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AutomobileAnalysisTest)
+DRIVETALLY_TEST_MAIN(AutomobileAnalysisTest)
 #include "AutomobileAnalysisTest.moc"

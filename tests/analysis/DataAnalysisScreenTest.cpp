@@ -1,5 +1,6 @@
 #include "AnalysisFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "analysis/DataAnalysis.h"
@@ -212,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DataAnalysisScreenTest)
+DRIVETALLY_TEST_MAIN(DataAnalysisScreenTest)
 #include "DataAnalysisScreenTest.moc"

@@ -1,5 +1,6 @@
 #include "AnalysisFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "analysis/Graph.h"
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GraphScreenTest)
+DRIVETALLY_TEST_MAIN(GraphScreenTest)
 #include "GraphScreenTest.moc"

@@ -1,5 +1,6 @@
 #include "AnalysisFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "analysis/AutomobileAnalysis.h"
 #include "analysis/Graphs.h"
@@ -401,5 +402,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(GraphsTest)
+DRIVETALLY_TEST_MAIN(GraphsTest)
 #include "GraphsTest.moc"

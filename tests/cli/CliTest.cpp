@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "CraftedFiles.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "session/DatabaseSession.h"
 #include "store/Database.h"
@@ -246,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CliTest)
+DRIVETALLY_TEST_MAIN(CliTest)
 #include "CliTest.moc"

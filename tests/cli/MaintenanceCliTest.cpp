@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "sample/Version1xHousehold.h"
 #include "store/Database.h"
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MaintenanceCliTest)
+DRIVETALLY_TEST_MAIN(MaintenanceCliTest)
 #include "MaintenanceCliTest.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "common/DateText.h"
 
 #include <QTest>
@@ -243,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DateTextTest)
+DRIVETALLY_TEST_MAIN(DateTextTest)
 #include "DateTextTest.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "common/FieldChecks.h"
 
 #include <QTest>
@@ -81,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FieldChecksTest)
+DRIVETALLY_TEST_MAIN(FieldChecksTest)
 #include "FieldChecksTest.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "common/Format.h"
 
 #include <QTest>
@@ -196,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FormatTest)
+DRIVETALLY_TEST_MAIN(FormatTest)
 #include "FormatTest.moc"

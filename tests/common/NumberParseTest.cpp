@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "common/NumberParse.h"
 
 #include "common/Format.h"
@@ -153,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(NumberParseTest)
+DRIVETALLY_TEST_MAIN(NumberParseTest)
 #include "NumberParseTest.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "common/Rounding.h"
 
 #include <QTest>
@@ -52,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RoundingTest)
+DRIVETALLY_TEST_MAIN(RoundingTest)
 #include "RoundingTest.moc"

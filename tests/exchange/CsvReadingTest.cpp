@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "exchange/CsvFile.h"
 #include "exchange/ImportValues.h"
 
@@ -179,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CsvReadingTest)
+DRIVETALLY_TEST_MAIN(CsvReadingTest)
 #include "CsvReadingTest.moc"

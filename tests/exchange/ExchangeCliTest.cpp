@@ -1,5 +1,6 @@
 #include "CraftedFiles.h"
 #include "ExchangeFixture.h"
+#include "TestMain.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ExchangeCliTest)
+DRIVETALLY_TEST_MAIN(ExchangeCliTest)
 #include "ExchangeCliTest.moc"

@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "common/Format.h"
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ExchangeScreensTest)
+DRIVETALLY_TEST_MAIN(ExchangeScreensTest)
 #include "ExchangeScreensTest.moc"

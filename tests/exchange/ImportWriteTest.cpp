@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "TestMain.h"
 
 #include "exchange/Export.h"
 #include "exchange/Import.h"
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ImportWriteTest)
+DRIVETALLY_TEST_MAIN(ImportWriteTest)
 #include "ImportWriteTest.moc"

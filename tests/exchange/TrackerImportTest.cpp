@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "TestMain.h"
 
 #include "exchange/Import.h"
 #include "store/StoreError.h"
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TrackerImportTest)
+DRIVETALLY_TEST_MAIN(TrackerImportTest)
 #include "TrackerImportTest.moc"

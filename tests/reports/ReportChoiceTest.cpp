@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "reports/MaintenanceRows.h"
 #include "reports/ReportChoice.h"
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ReportChoiceTest)
+DRIVETALLY_TEST_MAIN(ReportChoiceTest)
 #include "ReportChoiceTest.moc"

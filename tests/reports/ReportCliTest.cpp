@@ -2,6 +2,7 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "reports/ReportChoice.h"
 
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ReportCliTest)
+DRIVETALLY_TEST_MAIN(ReportCliTest)
 #include "ReportCliTest.moc"

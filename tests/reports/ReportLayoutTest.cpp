@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "reports/ReportChoice.h"
 #include "reports/ReportLayout.h"
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ReportLayoutTest)
+DRIVETALLY_TEST_MAIN(ReportLayoutTest)
 #include "ReportLayoutTest.moc"

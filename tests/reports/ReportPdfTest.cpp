@@ -1,6 +1,7 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "reports/MaintenanceRows.h"
 #include "reports/ReportChoice.h"
@@ -176,5 +177,5 @@ private:
     QString m_path;
 };
 
-QTEST_MAIN(ReportPdfTest)
+DRIVETALLY_TEST_MAIN(ReportPdfTest)
 #include "ReportPdfTest.moc"

@@ -1,5 +1,6 @@
 #include "ReportFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "common/DateText.h"
@@ -355,5 +356,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportScreenTest)
+DRIVETALLY_TEST_MAIN(ReportScreenTest)
 #include "ReportScreenTest.moc"

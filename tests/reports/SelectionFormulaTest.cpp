@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "reports/SelectionFormula.h"
 #include "store/Database.h"
@@ -327,5 +328,5 @@ private:
     QString m_db;
 };
 
-QTEST_GUILESS_MAIN(SelectionFormulaTest)
+DRIVETALLY_TEST_MAIN(SelectionFormulaTest)
 #include "SelectionFormulaTest.moc"

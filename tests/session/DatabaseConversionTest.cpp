@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "sample/Version1xHousehold.h"
 #include "session/DatabaseConversion.h"
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseConversionTest)
+DRIVETALLY_TEST_MAIN(DatabaseConversionTest)
 #include "DatabaseConversionTest.moc"

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "session/DatabaseMaintenance.h"
 #include "session/DatabaseSession.h"
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseMaintenanceTest)
+DRIVETALLY_TEST_MAIN(DatabaseMaintenanceTest)
 #include "DatabaseMaintenanceTest.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "shell/About.h"
 
 #include <QApplication>
@@ -109,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AboutTest)
+DRIVETALLY_TEST_MAIN(AboutTest)
 #include "AboutTest.moc"

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "sample/Version1xHousehold.h"
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(Conv1xTest)
+DRIVETALLY_TEST_MAIN(Conv1xTest)
 #include "Conv1xTest.moc"

@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "shell/HelpFile.h"
 
 #include <QFile>
@@ -221,5 +223,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(HelpFileTest)
+DRIVETALLY_TEST_MAIN(HelpFileTest)
 #include "HelpFileTest.moc"

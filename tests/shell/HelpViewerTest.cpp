@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include "shell/HelpViewer.h"
 #include "shell/HelpFile.h"
 
@@ -191,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HelpViewerTest)
+DRIVETALLY_TEST_MAIN(HelpViewerTest)
 #include "HelpViewerTest.moc"

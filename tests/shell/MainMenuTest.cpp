@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "session/DatabaseSession.h"
 #include "shell/HelpViewer.h"
@@ -409,5 +410,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainMenuTest)
+DRIVETALLY_TEST_MAIN(MainMenuTest)
 #include "MainMenuTest.moc"

@@ -1,5 +1,6 @@
 #include "LocaleRoundTrip.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "shell/Options.h"
@@ -38,5 +39,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OptionsLocaleTest)
+DRIVETALLY_TEST_MAIN(OptionsLocaleTest)
 #include "OptionsLocaleTest.moc"

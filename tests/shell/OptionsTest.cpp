@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "shell/Options.h"
@@ -181,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OptionsTest)
+DRIVETALLY_TEST_MAIN(OptionsTest)
 #include "OptionsTest.moc"

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "common/NumberParse.h"
@@ -327,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CalculatorScreensTest)
+DRIVETALLY_TEST_MAIN(CalculatorScreensTest)
 #include "CalculatorScreensTest.moc"

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "shopping/Calculators.h"
 #include "shopping/ScheduleTables.h"
@@ -344,5 +345,5 @@ private:
     static double roundHalfEvenCents(double value) { return std::round(value * 100) / 100; }
 };
 
-QTEST_GUILESS_MAIN(CalculatorsTest)
+DRIVETALLY_TEST_MAIN(CalculatorsTest)
 #include "CalculatorsTest.moc"

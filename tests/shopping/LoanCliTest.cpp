@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "TestMain.h"
 
 #include "shopping/Calculators.h"
 
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LoanCliTest)
+DRIVETALLY_TEST_MAIN(LoanCliTest)
 #include "LoanCliTest.moc"

@@ -1,5 +1,6 @@
 #include "CraftedFiles.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "sample/SampleHousehold.h"
 #include "sample/Version1xHousehold.h"
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CompactionTest)
+DRIVETALLY_TEST_MAIN(CompactionTest)
 #include "CompactionTest.moc"

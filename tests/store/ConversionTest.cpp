@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "sample/Version1xHousehold.h"
 #include "session/DatabaseSession.h"
@@ -492,5 +493,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ConversionTest)
+DRIVETALLY_TEST_MAIN(ConversionTest)
 #include "ConversionTest.moc"

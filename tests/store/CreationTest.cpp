@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "sample/SampleHousehold.h"
 #include "store/Database.h"
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CreationTest)
+DRIVETALLY_TEST_MAIN(CreationTest)
 #include "CreationTest.moc"

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "common/DateText.h"
 #include "session/DatabaseSession.h"
@@ -497,5 +498,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DatabaseFilesTest)
+DRIVETALLY_TEST_MAIN(DatabaseFilesTest)
 #include "DatabaseFilesTest.moc"

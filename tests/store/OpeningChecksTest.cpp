@@ -1,5 +1,6 @@
 #include "CraftedFiles.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "session/DatabaseSession.h"
 #include "store/Database.h"
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(OpeningChecksTest)
+DRIVETALLY_TEST_MAIN(OpeningChecksTest)
 #include "OpeningChecksTest.moc"

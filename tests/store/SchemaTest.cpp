@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
@@ -253,5 +254,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SchemaTest)
+DRIVETALLY_TEST_MAIN(SchemaTest)
 #include "SchemaTest.moc"

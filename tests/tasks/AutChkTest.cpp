@@ -1,5 +1,6 @@
 #include "DueFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "common/Format.h"
@@ -382,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AutChkTest)
+DRIVETALLY_TEST_MAIN(AutChkTest)
 #include "AutChkTest.moc"

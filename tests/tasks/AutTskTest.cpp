@@ -1,5 +1,6 @@
 #include "TaskFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "tasks/AutTsk.h"
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AutTskTest)
+DRIVETALLY_TEST_MAIN(AutTskTest)
 #include "AutTskTest.moc"

@@ -1,5 +1,6 @@
 #include "DueFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/StoreError.h"
 #include "tasks/DueCheck.h"
@@ -548,5 +549,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DueCheckTest)
+DRIVETALLY_TEST_MAIN(DueCheckTest)
 #include "DueCheckTest.moc"

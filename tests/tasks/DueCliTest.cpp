@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "DueFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "tasks/DueCheck.h"
 
@@ -228,5 +229,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DueCliTest)
+DRIVETALLY_TEST_MAIN(DueCliTest)
 #include "DueCliTest.moc"

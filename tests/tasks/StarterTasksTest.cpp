@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/Database.h"
 #include "store/KeyCounters.h"
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(StarterTasksTest)
+DRIVETALLY_TEST_MAIN(StarterTasksTest)
 #include "StarterTasksTest.moc"

@@ -1,5 +1,6 @@
 #include "LocaleRoundTrip.h"
 #include "ScreenEnv.h"
+#include "TestMain.h"
 
 #include "tasks/AutTskU.h"
 
@@ -46,5 +47,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TaskLocaleTest)
+DRIVETALLY_TEST_MAIN(TaskLocaleTest)
 #include "TaskLocaleTest.moc"

@@ -1,5 +1,6 @@
 #include "TaskFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/StoreError.h"
 #include "tasks/TaskTableModel.h"
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TasksTest)
+DRIVETALLY_TEST_MAIN(TasksTest)
 #include "TasksTest.moc"

@@ -1,5 +1,6 @@
 #include "LocaleRoundTrip.h"
 #include "ScreenEnv.h"
+#include "TestMain.h"
 
 #include "store/Database.h"
 #include "transactions/FuelChain.h"
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EntryLocaleTest)
+DRIVETALLY_TEST_MAIN(EntryLocaleTest)
 #include "EntryLocaleTest.moc"

@@ -1,5 +1,6 @@
 #include "FuelFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/KeyCounters.h"
 #include "store/StoreError.h"
@@ -535,5 +536,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FuelChainTest)
+DRIVETALLY_TEST_MAIN(FuelChainTest)
 #include "FuelChainTest.moc"

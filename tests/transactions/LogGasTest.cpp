@@ -1,5 +1,6 @@
 #include "FuelFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "store/KeyCounters.h"
@@ -514,5 +515,5 @@ private:
     static qint32 lastKey_(const Fixture& f) { return lastKey(f.db(), KeyCounter::Log); }
 };
 
-QTEST_MAIN(LogGasTest)
+DRIVETALLY_TEST_MAIN(LogGasTest)
 #include "LogGasTest.moc"

@@ -1,5 +1,6 @@
 #include "../tasks/TaskFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "tasks/AutTskU.h"
@@ -447,5 +448,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LogMntTest)
+DRIVETALLY_TEST_MAIN(LogMntTest)
 #include "LogMntTest.moc"

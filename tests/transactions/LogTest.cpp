@@ -1,5 +1,6 @@
 #include "LogFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "shell/Options.h"
@@ -517,5 +518,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LogTest)
+DRIVETALLY_TEST_MAIN(LogTest)
 #include "LogTest.moc"

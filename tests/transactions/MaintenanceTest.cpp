@@ -1,5 +1,6 @@
 #include "../tasks/TaskFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/StoreError.h"
 #include "transactions/Maintenance.h"
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MaintenanceTest)
+DRIVETALLY_TEST_MAIN(MaintenanceTest)
 #include "MaintenanceTest.moc"

@@ -1,5 +1,6 @@
 #include "LogFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/Database.h"
 #include "transactions/TransactionList.h"
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TransactionListTest)
+DRIVETALLY_TEST_MAIN(TransactionListTest)
 #include "TransactionListTest.moc"

@@ -1,4 +1,5 @@
 #include "ScreenEnv.h"
+#include "TestMain.h"
 
 #include "common/ScriptedPrompts.h"
 #include "store/StoreError.h"
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ChildScreenTest)
+DRIVETALLY_TEST_MAIN(ChildScreenTest)
 #include "ChildScreenTest.moc"

@@ -1,4 +1,5 @@
 #include "ScreenEnv.h"
+#include "TestMain.h"
 
 #include "tasks/AutTsk.h"
 #include "transactions/Log.h"
@@ -281,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenKitTest)
+DRIVETALLY_TEST_MAIN(ScreenKitTest)
 #include "ScreenKitTest.moc"

@@ -1,5 +1,6 @@
 #include "LogFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 
 #include "transactions/Log.h"
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AutSelTest)
+DRIVETALLY_TEST_MAIN(AutSelTest)
 #include "AutSelTest.moc"

@@ -1,5 +1,6 @@
 #include "LogFixture.h"
 #include "TestEnv.h"
+#include "TestMain.h"
 
 #include "store/Database.h"
 #include "store/KeyCounters.h"
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AutomobileChooserTest)
+DRIVETALLY_TEST_MAIN(AutomobileChooserTest)
 #include "AutomobileChooserTest.moc"

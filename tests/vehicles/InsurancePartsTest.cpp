@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "VehicleFixture.h"
 
 #include "store/StoreError.h"
@@ -319,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(InsurancePartsTest)
+DRIVETALLY_TEST_MAIN(InsurancePartsTest)
 #include "InsurancePartsTest.moc"

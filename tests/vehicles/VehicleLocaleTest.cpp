@@ -1,5 +1,6 @@
 #include "LocaleRoundTrip.h"
 #include "ScreenEnv.h"
+#include "TestMain.h"
 
 #include "vehicles/Aut.h"
 
@@ -93,5 +94,5 @@ private slots:
     void partsSaveWhatTheyShow() { saveUnchanged("btnParts", "AutRec"); }
 };
 
-QTEST_MAIN(VehicleLocaleTest)
+DRIVETALLY_TEST_MAIN(VehicleLocaleTest)
 #include "VehicleLocaleTest.moc"

@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "VehicleFixture.h"
 
 #include "store/KeyCounters.h"
@@ -444,5 +445,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(VehicleRecordTest)
+DRIVETALLY_TEST_MAIN(VehicleRecordTest)
 #include "VehicleRecordTest.moc"

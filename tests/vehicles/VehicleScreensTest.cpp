@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "TestMain.h"
 #include "TestWorkspace.h"
 #include "VehicleFixture.h"
 
@@ -452,5 +453,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VehicleScreensTest)
+DRIVETALLY_TEST_MAIN(VehicleScreensTest)
 #include "VehicleScreensTest.moc"

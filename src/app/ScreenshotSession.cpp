@@ -24,8 +24,10 @@ void ScreenshotSession::shoot(QWidget* widget, const QString& name)
     const QString file = QDir(m_output).filePath(name + QStringLiteral(".png"));
     if (widget->grab().save(file))
         QTextStream(stdout) << file << '\n';
-    else
+    else {
         QTextStream(stderr) << "could not write " << file << '\n';
+        ++m_failures;
+    }
 }
 
 MainMenu& ScreenshotSession::freshWindow(bool openDatabase)

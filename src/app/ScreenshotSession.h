@@ -20,8 +20,10 @@ public:
     explicit ScreenshotSession(QString outputFolder);
     ~ScreenshotSession();
 
-    // Saves `widget` as <output>/<name>.png.
+    // Saves `widget` as <output>/<name>.png; a picture that cannot be written is reported
+    // and counted.
     void shoot(QWidget* widget, const QString& name);
+    int failures() const { return m_failures; }
     // Opens a fresh main window; with `openDatabase`, on a new empty database.
     MainMenu& freshWindow(bool openDatabase);
     MainMenu& window() { return *m_window; }
@@ -38,6 +40,7 @@ private:
     QString m_output;
     std::unique_ptr<MainMenu> m_window;
     int m_databases = 0;
+    int m_failures = 0;
 };
 
 // One function per area of the program; each renders the screens of its area.

@@ -4,6 +4,7 @@
 #include "app/ScreenshotSession.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QTextStream>
 
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "Usage: drivetally-screenshots DIR [WIDTHxHEIGHT]\n";
         return 2;
     }
+    if (!QDir().mkpath(arguments.at(1))) {
+        QTextStream(stderr) << "could not make the folder " << arguments.at(1) << '\n';
+        return 1;
+    }
     ScreenshotSession session(arguments.at(1));
     session.windowSize = QSize(width, height);
     // Each area of the program adds its scene here.
@@ -35,5 +40,5 @@ int main(int argc, char* argv[])
     reportScenes(session);
     analysisScenes(session);
     exchangeScenes(session);
-    return 0;
+    return session.failures() == 0 ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -18,7 +19,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -396,14 +396,11 @@ private slots:
     {
         TestEnv env;
         const QString lock = env.path(QStringLiteral("instance.lock"));
-        const pid_t pid = fork();
-        if (pid == 0) {
+        const int status = runInChild([&]() -> int {
             SingleInstance crashed(lock);
             _exit(crashed.acquire() ? 0 : 1); // ends without releasing the lock
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        QCOMPARE(WEXITSTATUS(status), 0);
+        });
+        QCOMPARE(status, 0);
         QVERIFY(QFileInfo::exists(lock));
         SingleInstance next(lock);
         QVERIFY(next.acquire());

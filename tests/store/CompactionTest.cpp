@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "CraftedFiles.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -235,26 +235,21 @@ private slots:
         const QString file = wastefulHousehold(env);
         const QByteArray before = contents(file);
 
-        const pid_t pid = fork();
-        if (pid == 0) {
-            try {
-                compactDatabaseFile(file, {}, [step](CompactionStep reached) {
-                    if (int(reached) == step)
-                        ::kill(::getpid(), SIGKILL);
-                });
-            } catch (const StoreError&) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        if (afterMs > 0) {
-            QTest::qSleep(afterMs);
-            ::kill(pid, SIGKILL);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = runInChild(
+            [&] {
+                try {
+                    compactDatabaseFile(file, {}, [step](CompactionStep reached) {
+                        if (int(reached) == step)
+                            killThisProcess();
+                    });
+                } catch (const StoreError&) {
+                    return 1;
+                }
+                return 0;
+            },
+            afterMs);
         if (step >= 0)
-            QVERIFY(WIFSIGNALED(status));
+            QCOMPARE(status, -SIGKILL);
 
         QCOMPARE(integrity(file), QStringLiteral("ok"));
         QCOMPARE(contents(file), before);

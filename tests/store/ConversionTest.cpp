@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -15,7 +16,6 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -98,16 +98,6 @@ QStringList filesIn(const TestEnv& env)
     QStringList files = folderEntries(env.dir.path());
     files.removeAll(QStringLiteral("settings.ini"));
     return files;
-}
-
-template <typename Work> int inChild(Work work)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(work());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 } // namespace
@@ -417,15 +407,14 @@ private slots:
         writeVersion1xHousehold(file, options);
         const QByteArray before = fileBytes(file);
 
-        const int status = inChild([&] {
+        const int status = runInChild([&] {
             RecordedProgress progress;
-            const auto die = [] { ::kill(::getpid(), SIGKILL); };
             if (when == "replacing")
-                progress.onReplacing = die;
+                progress.onReplacing = killThisProcess;
             else
                 progress.onCopy = [&](int step) {
                     if (step == 10)
-                        die();
+                        killThisProcess();
                 };
             try {
                 convertVersion1xFile(

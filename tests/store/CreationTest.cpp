@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -11,7 +12,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -58,44 +58,40 @@ private slots:
         TestEnv env;
         const QString file = env.path(QStringLiteral("New/cars.mdb"));
 
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const auto reached = [step](CreationStep at) {
-                if (int(at) == step)
-                    ::kill(::getpid(), SIGKILL);
-            };
-            try {
-                if (afterMs > 0) {
-                    writeSampleHousehold(file, smallHousehold());
-                } else {
-                    createDatabaseFile(
-                        file, env.clock.now(),
-                        [whileFilling](const Database& db) {
-                            if (!whileFilling)
-                                return;
-                            Transaction transaction(db);
-                            db.exec(QStringLiteral("PRAGMA cache_size = 2"));
-                            for (int key = 1; key < 2000; ++key)
-                                db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, LogName) "
-                                                       "VALUES (?, 'Oth', 'Registration')"),
-                                    {key});
-                            ::kill(::getpid(), SIGKILL);
-                        },
-                        reached);
+        const int status = runInChild(
+            [&] {
+                const auto reached = [step](CreationStep at) {
+                    if (int(at) == step)
+                        killThisProcess();
+                };
+                try {
+                    if (afterMs > 0) {
+                        writeSampleHousehold(file, smallHousehold());
+                    } else {
+                        createDatabaseFile(
+                            file, env.clock.now(),
+                            [whileFilling](const Database& db) {
+                                if (!whileFilling)
+                                    return;
+                                Transaction transaction(db);
+                                db.exec(QStringLiteral("PRAGMA cache_size = 2"));
+                                for (int key = 1; key < 2000; ++key)
+                                    db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogType, "
+                                                           "LogName) VALUES (?, 'Oth', "
+                                                           "'Registration')"),
+                                        {key});
+                                killThisProcess();
+                            },
+                            reached);
+                    }
+                } catch (const StoreError&) {
+                    return 1;
                 }
-            } catch (const StoreError&) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        if (afterMs > 0) {
-            QTest::qSleep(afterMs);
-            ::kill(pid, SIGKILL);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
+                return 0;
+            },
+            afterMs);
         if (afterMs == 0)
-            QVERIFY(WIFSIGNALED(status));
+            QCOMPARE(status, -SIGKILL);
 
         if (QFileInfo::exists(file)) {
             // Only once it was whole.

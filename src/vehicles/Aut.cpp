@@ -25,8 +25,6 @@
 #include <QVBoxLayout>
 #include <memory>
 
-using namespace ui;
-
 namespace {
 
 const QString kStarterQuestion = QStringLiteral(
@@ -107,12 +105,12 @@ void Aut::buildLayout()
 {
     auto* content = new QWidget;
     const auto text = [&](const char* name, int chars) {
-        QLineEdit* edit = textField(name, chars, content);
+        QLineEdit* edit = ui::textField(name, chars, content);
         m_fields.insert(QLatin1String(name), edit);
         return edit;
     };
     const auto number = [&](const char* name, const QString& pattern, int chars) {
-        FormattedEdit* edit = numberField(name, pattern, chars, content);
+        FormattedEdit* edit = ui::numberField(name, pattern, chars, content);
         m_fields.insert(QLatin1String(name), edit);
         return edit;
     };
@@ -123,7 +121,7 @@ void Aut::buildLayout()
     nameLine->setSpacing(16);
     const auto namePart = [&](const QString& label, QLineEdit* field) {
         auto* part = new QHBoxLayout;
-        part->addWidget(caption(label, field, content));
+        part->addWidget(ui::caption(label, field, content));
         part->addWidget(field);
         part->addStretch();
         nameLine->addLayout(part);
@@ -139,7 +137,7 @@ void Aut::buildLayout()
     auto* whereGrid = new QGridLayout(where);
     whereGrid->setHorizontalSpacing(8);
     const auto whereRow = [&](int row, const QString& label, QWidget* field) {
-        whereGrid->addWidget(caption(label, field, where), row, 0);
+        whereGrid->addWidget(ui::caption(label, field, where), row, 0);
         whereGrid->addWidget(field, row, 1, 1, 3, Qt::AlignLeft);
     };
     QLineEdit* dealer = text("AutPurDlr", 30);
@@ -157,15 +155,15 @@ void Aut::buildLayout()
     cityLine->addSpacing(4);
     cityLine->addWidget(zip);
     cityLine->addStretch();
-    whereGrid->addWidget(caption(tr("&City, State && Zip"), city, where), 2, 0);
+    whereGrid->addWidget(ui::caption(tr("&City, State && Zip"), city, where), 2, 0);
     whereGrid->addLayout(cityLine, 2, 1, 1, 3);
     const auto personRow
         = [&](int row, const QString& label, const char* person, const char* phone) {
               QLineEdit* who = text(person, 22);
               QLineEdit* number = text(phone, 14);
-              whereGrid->addWidget(caption(label, who, where), row, 0);
+              whereGrid->addWidget(ui::caption(label, who, where), row, 0);
               whereGrid->addWidget(who, row, 1);
-              whereGrid->addWidget(caption(tr("Phone"), number, where), row, 2, Qt::AlignRight);
+              whereGrid->addWidget(ui::caption(tr("Phone"), number, where), row, 2, Qt::AlignRight);
               whereGrid->addWidget(number, row, 3);
           };
     personRow(3, tr("Sales&person"), "AutPurSlsmn", "AutPurSlsmnPh");
@@ -180,9 +178,9 @@ void Aut::buildLayout()
     m_proc->setObjectName(QStringLiteral("AutProc"));
     m_strChk = new QCheckBox(tr("Include this Auto in the Startup Chec&k function"), preferences);
     m_strChk->setObjectName(QStringLiteral("AutStrChk"));
-    m_tasks = button(tr("Automotive Tasks"), "btnTasks", preferences);
-    m_insurance = button(tr("Insurance In&formation"), "btnInsurance", preferences);
-    m_parts = button(tr("Rec&ommended Parts && Fluids"), "btnParts", preferences);
+    m_tasks = ui::button(tr("Automotive Tasks"), "btnTasks", preferences);
+    m_insurance = ui::button(tr("Insurance In&formation"), "btnInsurance", preferences);
+    m_parts = ui::button(tr("Rec&ommended Parts && Fluids"), "btnParts", preferences);
     auto* preferencesLayout = new QVBoxLayout(preferences);
     preferencesLayout->addWidget(m_proc);
     preferencesLayout->addWidget(m_strChk);
@@ -212,7 +210,7 @@ void Aut::buildLayout()
     };
     const auto frameRow
         = [](std::pair<QGroupBox*, QGridLayout*> f, int row, const QString& label, QWidget* field) {
-              f.second->addWidget(caption(label, field, f.first), row, 0);
+              f.second->addWidget(ui::caption(label, field, f.first), row, 0);
               f.second->addWidget(field, row, 1, Qt::AlignLeft);
           };
     auto purchase = frame(tr("Purchase Information"), "fraPurchaseInformation");
@@ -238,8 +236,8 @@ void Aut::buildLayout()
     bottom->addWidget(current.first);
     bottom->addStretch();
 
-    m_save = button(tr("Save"), "btnSave", this);
-    m_cancel = button(tr("Cancel"), "btnCancel", this);
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -251,8 +249,8 @@ void Aut::buildLayout()
     layout->addLayout(bottom);
     layout->addStretch();
 
-    fillWithScrolling(this, content, footButtons(m_save, m_cancel));
-    stackWhenNarrow(this, content, {nameLine, middle, bottom});
+    ui::fillWithScrolling(this, content, ui::footButtons(m_save, m_cancel));
+    ui::stackWhenNarrow(this, content, {nameLine, middle, bottom});
 
     // Tab order: the fields as listed, the flags, the buttons beside them, Save, Cancel.
     QList<QWidget*> order;

@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace ui;
-
 namespace {
 
 struct InsuranceField {
@@ -82,12 +80,12 @@ void AutIns::buildLayout()
 {
     auto* content = new QWidget;
     const auto text = [&](const char* name, int chars, QWidget* parent) {
-        QLineEdit* edit = textField(name, chars, parent);
+        QLineEdit* edit = ui::textField(name, chars, parent);
         m_fields.insert(QLatin1String(name), edit);
         return edit;
     };
     const auto amount = [&](const char* name, QWidget* parent) {
-        FormattedEdit* edit = numberField(name, kAmountPattern, kAmountChars, parent);
+        FormattedEdit* edit = ui::numberField(name, kAmountPattern, kAmountChars, parent);
         m_fields.insert(QLatin1String(name), edit);
         m_premiums.append(edit);
         edit->installEventFilter(this);
@@ -99,10 +97,10 @@ void AutIns::buildLayout()
     QLineEdit* policy = text("InsPlcyNbr", 24, content);
     QLineEdit* deductible = text("InsDed", 10, content);
     deductible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    policyLine->addWidget(caption(tr("Policy &Number"), policy, content));
+    policyLine->addWidget(ui::caption(tr("Policy &Number"), policy, content));
     policyLine->addWidget(policy);
     policyLine->addSpacing(16);
-    policyLine->addWidget(caption(tr("&Deductible"), deductible, content));
+    policyLine->addWidget(ui::caption(tr("&Deductible"), deductible, content));
     policyLine->addWidget(deductible);
     policyLine->addStretch();
 
@@ -116,7 +114,7 @@ void AutIns::buildLayout()
               auto* grid = new QGridLayout(box);
               grid->setHorizontalSpacing(8);
               const auto row = [&](int r, const QString& label, QWidget* field) {
-                  grid->addWidget(caption(label, field, box), r, 0);
+                  grid->addWidget(ui::caption(label, field, box), r, 0);
                   grid->addWidget(field, r, 1, Qt::AlignLeft);
               };
               row(0, tr("Na&me"), text(nameField, 26, box));
@@ -130,7 +128,7 @@ void AutIns::buildLayout()
               cityLine->addSpacing(4);
               cityLine->addWidget(text(zip, 9, box));
               cityLine->addStretch();
-              grid->addWidget(caption(tr("&City, State && Zip"), cityField, box), 2, 0);
+              grid->addWidget(ui::caption(tr("&City, State && Zip"), cityField, box), 2, 0);
               grid->addLayout(cityLine, 2, 1);
               row(3, tr("&Phone"), text(phone, 16, box));
               row(4, tr("&Fax"), text(fax, 16, box));
@@ -154,7 +152,7 @@ void AutIns::buildLayout()
     grid->setHorizontalSpacing(8);
     const auto named = [&](int row, int column, const QString& label, const char* name) {
         FormattedEdit* edit = amount(name, premiums);
-        grid->addWidget(caption(label, edit, premiums), row, column);
+        grid->addWidget(ui::caption(label, edit, premiums), row, column);
         grid->addWidget(edit, row, column + 1);
     };
     named(0, 0, tr("&Liability"), "InsLiab");
@@ -196,8 +194,8 @@ void AutIns::buildLayout()
     premiumLine->addWidget(premiums);
     premiumLine->addStretch();
 
-    m_save = button(tr("Save"), "btnSave", this);
-    m_cancel = button(tr("Cancel"), "btnCancel", this);
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);
@@ -210,8 +208,8 @@ void AutIns::buildLayout()
     layout->addSpacing(6);
     layout->addStretch();
 
-    fillWithScrolling(this, content, footButtons(m_save, m_cancel));
-    stackWhenNarrow(this, content, {addresses});
+    ui::fillWithScrolling(this, content, ui::footButtons(m_save, m_cancel));
+    ui::stackWhenNarrow(this, content, {addresses});
 
     QList<QWidget*> order;
     for (const InsuranceField& def : kInsuranceFields)

@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace ui;
-
 namespace {
 
 struct PartsField {
@@ -60,16 +58,16 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     form->setHorizontalSpacing(10);
     QWidget* previous = nullptr;
     for (const PartsField& def : kPartsFields) {
-        QLineEdit* edit = textField(def.name, def.chars + 4, frame);
+        QLineEdit* edit = ui::textField(def.name, def.chars + 4, frame);
         m_fields.insert(QLatin1String(def.name), edit);
-        form->addRow(caption(tr(def.caption), edit, frame), edit);
+        form->addRow(ui::caption(tr(def.caption), edit, frame), edit);
         if (previous)
             setTabOrder(previous, edit);
         previous = edit;
     }
 
-    m_save = button(tr("Save"), "btnSave", this);
-    m_cancel = button(tr("Cancel"), "btnCancel", this);
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
     setTabOrder(previous, m_save);
     setTabOrder(m_save, m_cancel);
 
@@ -82,7 +80,7 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     frameLine->addWidget(frame);
     frameLine->addStretch();
     layout->addLayout(frameLine);
-    layout->addLayout(footButtons(m_save, m_cancel));
+    layout->addLayout(ui::footButtons(m_save, m_cancel));
     layout->addStretch();
 
     connect(m_save, &QPushButton::clicked, this, &AutRec::save);

@@ -91,6 +91,14 @@ qsizetype characterCount(const QString& text)
     return count;
 }
 
+QString leftCharacters(const QString& text, qsizetype limit)
+{
+    qsizetype units = 0;
+    for (qsizetype counted = 0; counted < limit && units < text.size(); ++counted)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return text.left(units);
+}
+
 bool numberFits(double value, NumberField kind)
 {
     if (!std::isfinite(value))

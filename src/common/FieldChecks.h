@@ -60,6 +60,9 @@ bool holdsControlCharacter(const QString& text, TextLines lines = TextLines::One
 
 // Characters as the database counts them (a character outside the basic plane is one).
 qsizetype characterCount(const QString& text);
+// The first `limit` characters as the database counts them; a character outside the basic
+// plane is never cut in half.
+QString leftCharacters(const QString& text, qsizetype limit);
 
 // Whether a typed number fits the field once rounded the way it is stored.
 bool numberFits(double value, NumberField kind);

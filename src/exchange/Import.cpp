@@ -486,12 +486,6 @@ ImportPlan planImport(const Database& db, qint32 autKey, const QList<ImportRow>&
 
 namespace {
 
-StoreError engineError(sqlite3* handle, const QString& doing)
-{
-    return StoreError(StoreError::Kind::Engine, doing, QString::fromUtf8(sqlite3_errmsg(handle)),
-        sqlite3_extended_errcode(handle));
-}
-
 // The rows go in through the engine's own interface: an import of years of fill-ups binds
 // tens of thousands of values, and a value object per field would cost more than the writing.
 void insertRows(
@@ -507,7 +501,7 @@ void insertRows(
           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw engineError(handle, doing);
+        throw StoreError::fromHandle(handle, doing);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const auto text = [raw](int column, const QString& value) {
         if (value.isEmpty()) {
@@ -547,7 +541,7 @@ void insertRows(
         sqlite3_bind_double(raw, 14, r.cost);
         text(15, r.comment);
         if (sqlite3_step(raw) != SQLITE_DONE)
-            throw engineError(handle, doing);
+            throw StoreError::fromHandle(handle, doing);
         sqlite3_reset(raw);
     }
 }

@@ -108,7 +108,8 @@ std::optional<QDate> namedMonthDate(const QString& text, const QDate& today)
     return std::nullopt;
 }
 
-bool isBlank(QChar c)
+// Any space, the no-break and thin ones that spreadsheets group digits with included.
+bool isAnySpace(QChar c)
 {
     return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F) || c == QChar(0x2009);
 }
@@ -266,8 +267,8 @@ std::optional<double> readFileNumber(const QString& text, DecimalMark mark)
             ++run;
             continue;
         }
-        const bool separator = c == otherMark || c == QLatin1Char('\'') || isBlank(c);
-        const QChar kind = isBlank(c) ? QLatin1Char(' ') : c;
+        const bool separator = c == otherMark || c == QLatin1Char('\'') || isAnySpace(c);
+        const QChar kind = isAnySpace(c) ? QLatin1Char(' ') : c;
         if (!separator || (group && *group != kind) || run == 0 || run > 3
             || (!firstGroup && run != 3))
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "reports/MaintenanceRows.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "store/Database.h"
 
 #include <QSqlQuery>
@@ -11,16 +12,6 @@
 namespace {
 
 constexpr int kShopNameLimit = 40;
-
-// The first `limit` characters as the database counts them: a character outside the basic
-// plane is one, and is never cut in half.
-QString leftCharacters(const QString& text, int limit)
-{
-    qsizetype units = 0;
-    for (int counted = 0; counted < limit && units < text.size(); ++counted)
-        units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
-    return text.left(units);
-}
 
 struct PendingRow {
     qint32 logKey = 0;

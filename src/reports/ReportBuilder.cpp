@@ -13,18 +13,6 @@
 
 namespace {
 
-using T = schema::FieldType;
-
-bool isNumeric(T type)
-{
-    return type == T::Long || type == T::Integer || type == T::Double;
-}
-
-QString quotedName(const LayoutField& field)
-{
-    return QStringLiteral("\"%1\".\"%2\"").arg(field.table, field.field);
-}
-
 // The fields a section reads, each once, and where each lands in a result row.
 class Selection {
 public:
@@ -89,20 +77,19 @@ QString sectionStatement(
 {
     QStringList columns;
     for (const LayoutField& f : selection.fields())
-        columns.append(quotedName(f));
+        columns.append(f.quoted());
     QString sql = QStringLiteral("SELECT %1 FROM \"%2\"")
                       .arg(columns.join(QStringLiteral(", ")), section.from);
     for (const LayoutJoin& join : section.joins) {
         sql += QStringLiteral(" %1 JOIN \"%2\" ON %3 = %4")
                    .arg(join.outer ? QStringLiteral("LEFT") : QStringLiteral("INNER"), join.table,
-                       quotedName(join.left), quotedName(join.right));
+                       join.left.quoted(), join.right.quoted());
     }
     if (section.selection && !condition.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition.sql;
     QStringList order;
     for (const LayoutSort& key : section.sort)
-        order.append(
-            quotedName(key.field) + (key.descending ? QStringLiteral(" DESC") : QString()));
+        order.append(key.field.quoted() + (key.descending ? QStringLiteral(" DESC") : QString()));
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     return sql;
@@ -128,7 +115,7 @@ public:
     {
         if (value.field) {
             const QVariant& v = row[size_t(m_selection.indexOf(*value.field))];
-            if (v.isNull() || !isNumeric(value.field->type))
+            if (v.isNull() || !value.field->numeric())
                 return std::nullopt;
             return v.toDouble();
         }
@@ -141,7 +128,7 @@ public:
     QString text(const LayoutValue& value, const Values& row) const
     {
         QString out;
-        if (value.field && !isNumeric(value.field->type)) {
+        if (value.field && !value.field->numeric()) {
             out = plain(*value.field, row[size_t(m_selection.indexOf(*value.field))]);
         } else if (const auto n = number(value, row)) {
             out = formatNumber(*n, value);
@@ -155,15 +142,16 @@ public:
     {
         QString pattern = value.pattern;
         if (pattern.isEmpty())
-            pattern = value.field && value.field->type != T::Double ? QStringLiteral("#,##0")
-                                                                    : QStringLiteral("#,##0.00");
+            pattern = value.field && value.field->type != schema::FieldType::Double
+                ? QStringLiteral("#,##0")
+                : QStringLiteral("#,##0.00");
         return formatPattern(n, pattern, m_locale);
     }
 
     QString field(const LayoutField& field, const Values& row) const
     {
         const QVariant& v = row[size_t(m_selection.indexOf(field))];
-        if (isNumeric(field.type))
+        if (field.numeric())
             return v.isNull() ? QString()
                               : formatPattern(v.toDouble(), QStringLiteral("0"), m_locale);
         return plain(field, v);
@@ -175,9 +163,9 @@ private:
         if (v.isNull())
             return {};
         switch (field.type) {
-        case T::DateTime:
+        case schema::FieldType::DateTime:
             return reportDateText(fromDbDate(v.toString()), m_locale);
-        case T::YesNo:
+        case schema::FieldType::YesNo:
             return v.toInt() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
         default:
             return v.toString();

@@ -28,12 +28,6 @@ struct LayoutProblem {
     throw LayoutProblem {where.isEmpty() ? what : where + QStringLiteral(": ") + what};
 }
 
-bool isNumeric(schema::FieldType type)
-{
-    using T = schema::FieldType;
-    return type == T::Long || type == T::Integer || type == T::Double;
-}
-
 // Reads one object of the layout, refusing keys it does not know, so that a misspelt key
 // is reported rather than silently ignored.
 class ObjectReader {
@@ -172,13 +166,13 @@ LayoutValue readValue(const ObjectReader& r, const SectionTables& tables)
         for (qsizetype i = 0; i < sum.size(); ++i) {
             const LayoutField f
                 = tables.field(r.at("sum") + QStringLiteral("[%1]").arg(i), sum.at(i));
-            if (!isNumeric(f.type))
+            if (!f.numeric())
                 fail(r.at("sum"), QStringLiteral("%1 is not a number").arg(f.qualified()));
             value.sum.push_back(f);
         }
     }
     value.pattern = r.text("pattern");
-    const bool numeric = value.field ? isNumeric(value.field->type) : true;
+    const bool numeric = value.field ? value.field->numeric() : true;
     if (!value.pattern.isEmpty() && !numeric)
         fail(r.at("pattern"), QStringLiteral("a display pattern is for numbers only"));
     value.emptyText = r.text("empty");
@@ -198,7 +192,7 @@ LayoutValue readValue(const ObjectReader& r, const SectionTables& tables)
 
 bool valueIsNumeric(const LayoutValue& value)
 {
-    return value.field ? isNumeric(value.field->type) : true;
+    return value.field ? value.field->numeric() : true;
 }
 
 LayoutTotal readTotal(const ObjectReader& r, const SectionTables& tables, const LayoutValue& value)
@@ -220,7 +214,7 @@ LayoutTotal readTotal(const ObjectReader& r, const SectionTables& tables, const 
     total.kind = LayoutTotal::Kind::Ratio;
     total.numerator = tables.field(ratio.at("ratio"), pair.at(0));
     total.denominator = tables.field(ratio.at("ratio"), pair.at(1));
-    if (!isNumeric(total.numerator->type) || !isNumeric(total.denominator->type))
+    if (!total.numerator->numeric() || !total.denominator->numeric())
         fail(ratio.at("ratio"), QStringLiteral("both fields must be numbers"));
     return total;
 }

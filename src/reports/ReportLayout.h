@@ -21,6 +21,14 @@ struct LayoutField {
     schema::FieldType type = schema::FieldType::Text;
 
     QString qualified() const { return table + QLatin1Char('.') + field; }
+    // "Table"."Field", as a statement names it. The names come from the schema, never from the
+    // text of a formula.
+    QString quoted() const { return QStringLiteral("\"%1\".\"%2\"").arg(table, field); }
+    bool numeric() const
+    {
+        using T = schema::FieldType;
+        return type == T::Long || type == T::Integer || type == T::Double;
+    }
     bool operator==(const LayoutField& other) const
     {
         return table == other.table && field == other.field;

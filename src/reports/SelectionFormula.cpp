@@ -426,12 +426,6 @@ private:
     int m_depth = 0;
 };
 
-QString quotedName(const LayoutField& field)
-{
-    // The names come from the schema, never from the formula's text.
-    return QStringLiteral("\"%1\".\"%2\"").arg(field.table, field.field);
-}
-
 class SqlWriter {
 public:
     SqlCondition condition;
@@ -484,7 +478,7 @@ private:
         QString term;
         switch (operand.kind) {
         case FormulaOperand::Kind::Field:
-            term = quotedName(operand.field);
+            term = operand.field.quoted();
             break;
         case FormulaOperand::Kind::Number: {
             const double value = operand.number;

@@ -50,28 +50,6 @@ namespace {
 using version1x::Category;
 using version1x::Slot;
 
-StoreError engineError(sqlite3* db, const QString& doing)
-{
-    const int code = sqlite3_extended_errcode(db);
-    StoreError::Kind kind = StoreError::Kind::Engine;
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        kind = StoreError::Kind::Busy;
-        break;
-    case SQLITE_READONLY:
-        kind = StoreError::Kind::ReadOnly;
-        break;
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        kind = StoreError::Kind::NotADatabase;
-        break;
-    default:
-        break;
-    }
-    return StoreError(kind, doing, QString::fromUtf8(sqlite3_errmsg(db)), code);
-}
-
 QString quoted(const QString& name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
@@ -110,7 +88,7 @@ public:
         const int opened = sqlite3_open_v2(
             uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         if (opened != SQLITE_OK) {
-            const StoreError error = engineError(m_db, m_doing);
+            const StoreError error = StoreError::fromHandle(m_db, m_doing);
             sqlite3_close_v2(m_db);
             throw error;
         }
@@ -132,7 +110,7 @@ private:
     void exec(const char* sql)
     {
         if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw engineError(m_db, m_doing);
+            throw StoreError::fromHandle(m_db, m_doing);
     }
 
     QString m_doing;

@@ -29,8 +29,7 @@ Statement::~Statement()
 
 void Statement::fail() const
 {
-    throw StoreError::fromEngine(
-        sqlite3_extended_errcode(m_handle), QString::fromUtf8(sqlite3_errmsg(m_handle)), m_doing);
+    throw StoreError::fromHandle(m_handle, m_doing);
 }
 
 void Statement::bind(int parameter, qint32 value)

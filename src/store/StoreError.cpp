@@ -48,6 +48,12 @@ StoreError StoreError::fromEngine(int code, const QString& engineText, const QSt
     return StoreError(kind, doing, engineText, code);
 }
 
+StoreError StoreError::fromHandle(sqlite3* handle, const QString& doing)
+{
+    return fromEngine(
+        sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)), doing);
+}
+
 StoreError StoreError::fromSql(const QSqlError& error, const QString& doing)
 {
     bool ok = false;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 class QSqlError;
+struct sqlite3;
 
 // The one exception the store throws: the engine's code and text, and what the program was
 // doing. Screens catch it at the handler boundary and show one message.
@@ -23,6 +24,8 @@ public:
     StoreError(Kind kind, QString doing, QString engineText = {}, int code = 0);
     // The one mapping of the engine's result codes to the kinds above.
     static StoreError fromEngine(int code, const QString& engineText, const QString& doing);
+    // The last failure on a connection of the engine's own interface.
+    static StoreError fromHandle(sqlite3* handle, const QString& doing);
     static StoreError fromSql(const QSqlError& error, const QString& doing);
 
     Kind kind() const { return m_kind; }

@@ -1,6 +1,7 @@
 #include "tasks/DueCheck.h"
 
 #include "common/DateText.h"
+#include "common/FieldChecks.h"
 #include "common/Format.h"
 #include "common/NumberParse.h"
 #include "common/Prompts.h"
@@ -46,15 +47,6 @@ QList<DueAutomobile> readAutomobiles(
         automobiles.append(a);
     }
     return automobiles;
-}
-
-// The first `count` characters as the database counts them: a pair of surrogates is one.
-QString leftCharacters(const QString& text, int count)
-{
-    qsizetype end = 0;
-    for (int taken = 0; taken < count && end < text.size(); ++taken)
-        end += (text[end].isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
-    return text.left(end);
 }
 
 // A pad field: empty, or a number of whole days or a distance within the range of a Long.

@@ -4,6 +4,7 @@
 #include "common/Format.h"
 #include "store/StoreError.h"
 #include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
 #include "vehicles/Automobiles.h"
 
@@ -13,17 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
-namespace {
-
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
-} // namespace
 
 ExpenseFieldsForm::ExpenseFieldsForm(
     QWidget* parent, const Clock& clock, const QString& nameCaption, bool metric)
@@ -45,7 +35,7 @@ ExpenseFieldsForm::ExpenseFieldsForm(
     comments->setTabChangesFocus(true);
     comments->setFixedHeight(comments->fontMetrics().lineSpacing() * 4 + 12);
 
-    odometerLabel = caption(
+    odometerLabel = ui::caption(
         metric ? QStringLiteral("&Kilometers") : QStringLiteral("&Odometer"), odometer, parent);
     odometerLabel->setObjectName(QStringLiteral("lblLogOdo"));
     auto* hint = new QLabel(QStringLiteral("(+/-)"), parent);
@@ -68,7 +58,7 @@ ExpenseFieldsForm::ExpenseFieldsForm(
         m_layout->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
         m_layout->addWidget(field, at, 1, Qt::AlignLeft);
     };
-    row(0, caption(QStringLiteral("&Automobile"), automobile, parent), automobile);
+    row(0, ui::caption(QStringLiteral("&Automobile"), automobile, parent), automobile);
     // The hint stands beside the date box.
     auto* dateWithHint = new QWidget(parent);
     auto* dateRow = new QHBoxLayout(dateWithHint);
@@ -78,11 +68,11 @@ ExpenseFieldsForm::ExpenseFieldsForm(
     hint->setParent(dateWithHint);
     dateRow->addWidget(date);
     dateRow->addWidget(hint);
-    row(1, caption(QStringLiteral("Da&te"), date, parent), dateWithHint);
-    row(2, caption(nameCaption, name, parent), name);
+    row(1, ui::caption(QStringLiteral("Da&te"), date, parent), dateWithHint);
+    row(2, ui::caption(nameCaption, name, parent), name);
     row(3, odometerLabel, odometer);
-    row(4, caption(QStringLiteral("Co&st"), cost, parent), cost);
-    QLabel* commentsLabel = caption(QStringLiteral("Co&mments"), comments, parent);
+    row(4, ui::caption(QStringLiteral("Co&st"), cost, parent), cost);
+    QLabel* commentsLabel = ui::caption(QStringLiteral("Co&mments"), comments, parent);
     m_layout->addWidget(commentsLabel, 5, 0, Qt::AlignRight | Qt::AlignTop);
     m_layout->addWidget(comments, 5, 1, Qt::AlignLeft);
     m_layout->setColumnStretch(2, 1);

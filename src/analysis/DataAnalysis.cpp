@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +44,26 @@ QLabel* textArea(const char* name, QWidget* parent)
     label->setMinimumHeight(label->fontMetrics().lineSpacing() * 3);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return label;
+}
+
+// The cost table in a strip that scrolls sideways on its own when the window is narrower than
+// the table, so that the texts above it still wrap to the window's width.
+QScrollArea* sidewaysScrolling(QGridLayout* table, QWidget* parent)
+{
+    auto* inner = new QWidget(parent);
+    applyScreenFace(inner);
+    table->setContentsMargins(0, 0, 0, 0);
+    inner->setLayout(table);
+    auto* strip = new QScrollArea(parent);
+    strip->setObjectName(QStringLiteral("costScroll"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setWidgetResizable(true);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidget(inner);
+    // Room for the scroll bar, so that it never covers the last row.
+    strip->setFixedHeight(
+        inner->sizeHint().height() + strip->horizontalScrollBar()->sizeHint().height());
+    return strip;
 }
 
 QString costMileCaption(bool metric)
@@ -112,6 +134,10 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
         }
     }
     table->setColumnStretch(CostColumnCount + 1, 1);
+    // Rows a line high before any figure is in them; the strip's spare height goes below them.
+    for (int r = 0; r <= CostRowCount; ++r)
+        table->setRowMinimumHeight(r, fontMetrics().height());
+    table->setRowStretch(CostRowCount + 1, 1);
 
     auto* chooser = new QHBoxLayout;
     chooser->addWidget(automobileLabel);
@@ -135,7 +161,7 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     body->addWidget(m_gas);
     body->addSpacing(10);
     body->addWidget(underlined(tr("Cost Analysis"), this));
-    body->addLayout(table);
+    body->addWidget(sidewaysScrolling(table, this));
     body->addStretch();
     auto* measure = new QWidget(this);
     measure->setLayout(body);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace analysis;
@@ -101,6 +103,33 @@ private slots:
         // A second opening brings the same screen forward.
         ShowDataAnalysis(f.workspace);
         QCOMPARE(f.workspace.area().subWindowList().size(), 1);
+    }
+
+    // At the main window's first size the texts wrap within the window; only the cost table,
+    // wider than the window, scrolls sideways, on its own.
+    void aNarrowWindowWrapsTheTextsAndScrollsOnlyTheTable()
+    {
+        Fixture f;
+        f.workspace.area().resize(640, 460);
+        DataAnalysis* screen = f.open();
+        f.choose(QStringLiteral("Family Sedan"));
+        f.process();
+        QCoreApplication::processEvents();
+        auto* page = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        QVERIFY(page);
+        for (const char* name : {"lblLoan", "lblGas"}) {
+            QLabel* text = f.field(name);
+            const int right = text->mapTo(page->viewport(), QPoint(text->width(), 0)).x();
+            QVERIFY2(right <= page->viewport()->width(), name);
+        }
+        QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+        auto* strip = screen->findChild<QScrollArea*>(QStringLiteral("costScroll"));
+        QVERIFY(strip);
+        QVERIFY(strip->horizontalScrollBar()->maximum() > 0);
+        // The strip is tall enough for every row.
+        QLabel* lastRow = f.field("lblOthYr");
+        QVERIFY(lastRow->mapTo(strip->widget(), QPoint(0, lastRow->height())).y()
+            <= strip->viewport()->height());
     }
 
     void processWithoutAnAutomobileIsRefused()

@@ -161,11 +161,11 @@ void AutIns::buildLayout()
     named(3, 0, tr("P&roperty Damage, Liability"), "InsPropDmg");
     named(4, 0, tr("&Bodily Injury, Liability"), "InsBodInj");
     named(5, 0, tr("Medical Pa&yments"), "InsMedPymt");
-    grid->setColumnMinimumWidth(2, 32);
+    grid->setColumnMinimumWidth(2, 24);
     named(0, 3, tr("&Towing and Labor"), "InsTowLbr");
     named(1, 3, tr("Rental Car E&xpense"), "InsRentCar");
     const auto userDefined = [&](int row, const char* name, const char* premium) {
-        QLineEdit* description = text(name, 22, premiums);
+        QLineEdit* description = text(name, 18, premiums);
         description->setPlaceholderText(tr("Other coverage"));
         grid->addWidget(description, row, 3);
         grid->addWidget(amount(premium, premiums), row, 4);

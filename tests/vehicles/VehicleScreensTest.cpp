@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -288,6 +290,23 @@ private slots:
         QCOMPARE(storedRow(db, "AutIns", "InsKey", 1).value("InsPlcyNbr").toString(),
             QStringLiteral("P-1"));
         QVERIFY(storedRow(db, "AutRec", "RecKey", 1).value("RecOct").isNull());
+    }
+
+    // At the main window's first size (640 x 483, less its menu bar) the insurance screen
+    // scrolls only downwards.
+    void insuranceAtTheFirstWindowSizeScrollsOnlyDownwards()
+    {
+        Env e;
+        e.workspace.area().resize(640, 460);
+        Aut* aut = addAutomobile(e, false);
+        click(aut, "btnInsurance");
+        auto* insurance = e.workspace.find<AutIns>(QStringLiteral("AutIns"));
+        QVERIFY(insurance);
+        QCoreApplication::processEvents();
+        auto* page = insurance->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+        QVERIFY(page);
+        QCOMPARE(page->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(page->verticalScrollBar()->maximum() > 0);
     }
 
     void leavingAPremiumUpdatesTheTotal()

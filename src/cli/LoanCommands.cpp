@@ -7,15 +7,21 @@
 
 namespace {
 
-QString money(double value)
+// Whole cents as dollars and cents, written exactly: a zero is "0.00", never "-0.00".
+QString money(Cents cents)
 {
-    return QString::number(value, 'f', 2);
+    const Cents whole = cents / 100;
+    const Cents part = cents % 100;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(qAbs(whole))
+        .arg(qAbs(part), 2, 10, QLatin1Char('0'));
 }
 
 // One line per month: month, interest, principal, balance; the opening row first.
-void printSchedule(const ScheduleInput& input)
+void printSchedule(const QList<ScheduleRow>& rows)
 {
-    for (const ScheduleRow& row : paymentSchedule(input)) {
+    for (const ScheduleRow& row : rows) {
         cliOut() << QStringLiteral("%1 %2 %3 %4\n")
                         .arg(row.month, 5)
                         .arg(money(row.interest), 12)
@@ -93,22 +99,30 @@ struct Calculator {
             return CliFailure;
         }
 
+        PaymentSchedule rows;
+        if (parser.isSet(schedule)) {
+            ScheduleInput scheduleInput;
+            scheduleInput.amount = *input.amount;
+            scheduleInput.rate = *input.rate;
+            scheduleInput.months = int(*input.months); // whole: the payment's checks passed
+            scheduleInput.payment = result.payment;
+            if (lease)
+                scheduleInput.leaseSalesTax = result.salesTax;
+            scheduleInput.residual = *residualValue;
+            // Worked out before anything is printed, so that a refusal prints nothing else.
+            rows = paymentSchedule(scheduleInput);
+            if (rows.failure) {
+                cliErr() << "drivetally-cli: " << rows.failure->message << '\n';
+                return CliFailure;
+            }
+        }
+
         const QLocale plain = QLocale::c();
         if (lease)
             cliOut() << "Sales tax per payment: " << calculatorResultText(result.salesTax, plain)
                      << '\n';
         cliOut() << "Monthly payment: " << calculatorResultText(result.payment, plain) << '\n';
-        if (parser.isSet(schedule)) {
-            ScheduleInput scheduleInput;
-            scheduleInput.amount = *input.amount;
-            scheduleInput.rate = *input.rate;
-            scheduleInput.months = *input.months;
-            scheduleInput.payment = result.payment;
-            if (lease)
-                scheduleInput.leaseSalesTax = result.salesTax;
-            scheduleInput.residual = *residualValue;
-            printSchedule(scheduleInput);
-        }
+        printSchedule(rows.rows);
         return CliSuccess;
     }
 };

@@ -166,13 +166,16 @@ void CalculatorScreen::printPreview()
     const SchedulePrint print = checkSchedulePrint(fields);
     if (refuse(print.refusal))
         return;
+    Validation refusal;
     try {
         const Database db = Database::open(ctx().CurrentDbPath);
-        writeSchedule(db, print.schedule);
+        refusal = writeSchedule(db, print.schedule);
     } catch (const StoreError& e) {
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
         return;
     }
+    if (refuse(refusal))
+        return;
     const ReportRequest request = fields.lease ? leasePrintRequest(ctx().CurrentDbPath)
                                                : loanPrintRequest(ctx().CurrentDbPath);
     emit printRequested(request);

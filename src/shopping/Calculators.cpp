@@ -34,10 +34,19 @@ private:
 constexpr double kLowestRate = 0.2;
 // A schedule has a row for each month, and the work tables number them in 16 bits.
 constexpr double kMostMonths = 32767;
+// Money beyond this many cents has no exact double, so neither a field nor the work tables
+// could hold it to the cent.
+constexpr Cents kMostCents = Cents(1) << 53;
 
 double cents(double value)
 {
     return roundHalfEven(value, 2);
+}
+
+// Months are counted whole, from 1 to what a schedule can hold.
+bool wholeMonths(double months)
+{
+    return months >= 1 && months <= kMostMonths && months == std::floor(months);
 }
 
 // amount / ((1 - (1 + r)^-n) / r) with r the monthly rate.
@@ -64,8 +73,7 @@ Validation checkPaymentFields(const PaymentInput& input, bool lease)
     if (checks.result())
         return checks.result();
     checks.require(*input.rate >= kLowestRate, CalculatorText::rateTyping(), rateField)
-        .require(*input.months >= 1 && *input.months <= kMostMonths, CalculatorText::monthsRange(),
-            monthsField);
+        .require(wholeMonths(*input.months), CalculatorText::monthsRange(), monthsField);
     return checks.result();
 }
 
@@ -75,6 +83,83 @@ Validation checkFinite(double value, const char* field)
     if (std::isfinite(value))
         return std::nullopt;
     return ValidationFailure {CalculatorText::tooLarge(), QLatin1String(field)};
+}
+
+// Money that a schedule counts in cents: a payment, or the amount it pays off.
+bool withinCents(double value)
+{
+    return std::isfinite(value) && std::fabs(value) * 100 <= double(kMostCents);
+}
+
+Validation checkPayment(const PaymentInput& input, double payment, const char* field)
+{
+    if (withinCents(payment) && withinCents(*input.amount))
+        return std::nullopt;
+    return ValidationFailure {CalculatorText::tooLarge(), QLatin1String(field)};
+}
+
+// 128 bits hold a balance in cents times the digits of a rate without overflow.
+__extension__ typedef __int128 ScheduleWide;
+
+// The yearly percent as the decimal it was typed as (the shortest text that reads back as the
+// same double): digits over a power of ten. A balance whose interest is an exact half cent in
+// decimal is then seen as one, as it would not be through the binary double.
+struct TypedRate {
+    ScheduleWide numerator = 0; // the rate is numerator / denominator
+    ScheduleWide denominator = 1;
+};
+
+std::optional<TypedRate> typedRate(double rate)
+{
+    // Past a billion billion percent no month's interest could be counted anyway; and the
+    // exponent bounds the power of ten below.
+    if (!(std::fabs(rate) <= 1e18))
+        return std::nullopt;
+    // "7.15e+00": at most 17 digits and an exponent.
+    const QString text = QString::number(rate, 'e', QLocale::FloatingPointShortest);
+    const qsizetype e = text.indexOf(QLatin1Char('e'));
+    const QString mantissa = text.left(e);
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 digits = QString(mantissa).remove(QLatin1Char('.')).toLongLong(&ok);
+    const int exponent = text.mid(e + 1).toInt() - int(point < 0 ? 0 : mantissa.size() - point - 1);
+    if (!ok || exponent < -30)
+        return std::nullopt;
+    TypedRate typed;
+    typed.numerator = digits;
+    for (int i = 0; i < exponent; ++i)
+        typed.numerator *= 10;
+    for (int i = 0; i > exponent; --i)
+        typed.denominator *= 10;
+    return typed;
+}
+
+// n / d rounded to the nearest whole number, a half going to the even one (d > 0).
+ScheduleWide divideHalfEven(ScheduleWide n, ScheduleWide d)
+{
+    ScheduleWide quotient = n / d;
+    ScheduleWide remainder = n % d;
+    // Division truncates towards zero: bring the remainder to [0, d).
+    if (remainder < 0) {
+        remainder += d;
+        --quotient;
+    }
+    const ScheduleWide twice = 2 * remainder;
+    if (twice > d || (twice == d && quotient % 2 != 0))
+        ++quotient;
+    return quotient;
+}
+
+std::optional<Cents> toCents(double amount)
+{
+    if (!withinCents(amount))
+        return std::nullopt;
+    return Cents(std::llround(roundHalfEven(amount * 100)));
+}
+
+bool fitsCents(ScheduleWide cents)
+{
+    return cents <= kMostCents && cents >= -kMostCents;
 }
 
 } // namespace
@@ -130,7 +215,7 @@ PaymentResult CalculateLoanPayment(const PaymentInput& input)
     if ((result.failure = checkPaymentFields(input, false)))
         return result;
     result.payment = cents(annuity(*input.amount, *input.rate, *input.months));
-    result.failure = checkFinite(result.payment, "LoanAmt");
+    result.failure = checkPayment(input, result.payment, "LoanAmt");
     return result;
 }
 
@@ -160,30 +245,54 @@ PaymentResult CalculateLeasePayment(const PaymentInput& input)
     const double base = annuity(*input.amount, *input.rate, *input.months);
     result.salesTax = cents(*input.salesTaxPercent / 100.0 * base);
     result.payment = cents(base + result.salesTax);
-    result.failure = checkFinite(result.payment, "LeaseAmt");
+    result.failure = checkPayment(input, result.payment, "LeaseAmt");
     return result;
 }
 
-int scheduleMonths(double months)
+PaymentSchedule paymentSchedule(const ScheduleInput& input)
 {
-    return static_cast<int>(std::clamp(roundHalfEven(months), 0.0, kMostMonths));
-}
-
-QList<ScheduleRow> paymentSchedule(const ScheduleInput& input)
-{
-    const int n = scheduleMonths(input.months);
-    const double payment = input.payment - input.leaseSalesTax.value_or(0);
-    QList<ScheduleRow> rows;
-    rows.reserve(n + 1);
-    double balance = input.amount;
-    rows.append({0, 0, 0, balance + input.residual});
-    for (int i = 1; i <= n; ++i) {
-        const double interest = roundHalfEven(balance * input.rate / 12.0) / 100.0;
-        const double principal = payment - interest;
-        balance -= principal;
-        rows.append({i, interest, principal, balance + input.residual});
+    const bool lease = input.leaseSalesTax.has_value();
+    PaymentSchedule schedule;
+    if (!wholeMonths(input.months)) {
+        schedule.failure = ValidationFailure {CalculatorText::monthsRange(),
+            lease ? QStringLiteral("LeaseMths") : QStringLiteral("LoanMths")};
+        return schedule;
     }
-    return rows;
+    const auto tooLarge = [&] {
+        schedule.failure = ValidationFailure {CalculatorText::tooLarge(),
+            lease ? QStringLiteral("LeaseAmt") : QStringLiteral("LoanAmt")};
+        schedule.rows.clear();
+        return schedule;
+    };
+    const std::optional<Cents> amount = toCents(input.amount);
+    const std::optional<Cents> payment = toCents(input.payment);
+    const std::optional<Cents> tax = toCents(input.leaseSalesTax.value_or(0));
+    const std::optional<Cents> residual = toCents(input.residual);
+    const std::optional<TypedRate> rate = typedRate(input.rate);
+    if (!amount || !payment || !tax || !residual || !rate)
+        return tooLarge();
+
+    // A month's interest is the balance times the rate, a yearly percent, over 100 and 12.
+    const ScheduleWide perMonth = rate->denominator * 1200;
+    const ScheduleWide paid = ScheduleWide(*payment) - *tax;
+    schedule.rows.reserve(input.months + 1);
+    ScheduleWide balance = *amount;
+    for (int month = 0; month <= input.months; ++month) {
+        ScheduleWide interest = 0;
+        ScheduleWide principal = 0;
+        if (month > 0) {
+            interest = divideHalfEven(balance * rate->numerator, perMonth);
+            principal = paid - interest;
+            balance -= principal;
+        }
+        const ScheduleWide shown = balance + *residual;
+        // Each figure must stay exact for the next month and for the work tables.
+        if (!fitsCents(interest) || !fitsCents(principal) || !fitsCents(balance)
+            || !fitsCents(shown))
+            return tooLarge();
+        schedule.rows.append({month, Cents(interest), Cents(principal), Cents(shown)});
+    }
+    return schedule;
 }
 
 SchedulePrint checkSchedulePrint(const SchedulePrintFields& fields)
@@ -195,11 +304,15 @@ SchedulePrint checkSchedulePrint(const SchedulePrintFields& fields)
                 && (!fields.lease || fields.salesTax),
             CalculatorText::calculateFirst(), "")
         .require(!fields.lease || fields.residual, CalculatorText::residualFirst(), "");
+    // A payment worked out from these months passed this; it holds the conversion below.
+    if (!checks.result())
+        checks.require(wholeMonths(*fields.months), CalculatorText::monthsRange(),
+            fields.lease ? "LeaseMths" : "LoanMths");
     if ((print.refusal = checks.result()))
         return print;
     print.schedule.amount = *fields.amount;
     print.schedule.rate = *fields.rate;
-    print.schedule.months = *fields.months;
+    print.schedule.months = int(*fields.months);
     print.schedule.payment = *fields.payment;
     if (fields.lease) {
         print.schedule.leaseSalesTax = *fields.salesTax;

@@ -53,28 +53,37 @@ LeaseAmountResult CalculateLeaseAmount(const LeaseAmountInput& input);
 // to the cent.
 PaymentResult CalculateLeasePayment(const PaymentInput& input);
 
+// Money of a schedule, counted in whole cents.
+using Cents = qint64;
+
 // One month of a payment schedule; month 0 is the opening balance.
 struct ScheduleRow {
     int month = 0;
-    double interest = 0;
-    double principal = 0;
-    double balance = 0; // the lease's balance includes the residual value
+    Cents interest = 0;
+    Cents principal = 0;
+    Cents balance = 0; // the lease's balance includes the residual value
 };
 
 // What a schedule is worked out from: the fields as they show.
 struct ScheduleInput {
     double amount = 0;
     double rate = 0; // yearly percent
-    double months = 0;
+    int months = 0;
     double payment = 0;
     std::optional<double> leaseSalesTax; // present for a lease
     double residual = 0; // the lease only
 };
 
-// The months are rounded half to even. Each month's interest is taken in whole cents with
-// the rate read as a percent; the balance is never corrected for rounding.
-QList<ScheduleRow> paymentSchedule(const ScheduleInput& input);
-int scheduleMonths(double months);
+struct PaymentSchedule {
+    Validation failure; // numbers too large to count in cents
+    QList<ScheduleRow> rows;
+};
+
+// The amounts are taken to the cent, a half going to the even cent, and the schedule is kept
+// in whole cents from there: each month's interest is the balance times the rate as typed (a
+// yearly percent) over 12, rounded half to even to the cent. The balance is never corrected
+// for rounding.
+PaymentSchedule paymentSchedule(const ScheduleInput& input);
 
 // Print Preview's checks, in order, over the fields as they show. The print works on the work
 // tables of a database.

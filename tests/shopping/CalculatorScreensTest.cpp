@@ -177,6 +177,13 @@ private slots:
 
         s.type("LoanAmt", typed(10000, here));
         s.type("LoanIntRate", typed(7.75, here));
+        // Months are whole, in the locale's writing too.
+        s.type("LoanMths", typed(1.5, here));
+        s.click("btnCalc2");
+        QCOMPARE(s.env.prompts.messages(), QStringList({CalculatorText::monthsRange()}));
+        QCOMPARE(s.screen->focusWidget(), s.field("LoanMths"));
+        QCOMPARE(s.text("LoanMthPymt"), QString());
+        s.env.prompts.clear();
         s.type("LoanMths", QStringLiteral("36"));
         s.click("btnCalc2");
         QCOMPARE(s.env.prompts.messages(), QStringList());

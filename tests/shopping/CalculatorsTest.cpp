@@ -10,6 +10,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(FieldNumber)
+Q_DECLARE_METATYPE(ScheduleInput)
 
 namespace {
 
@@ -47,6 +48,31 @@ QString header(const Database& db)
         .toString();
 }
 
+// A schedule worked out apart from the program, in integer cents: the yearly rate in
+// thousandths of a percent, so that a month's interest is balance x rate / 1,200,000, rounded
+// half to even by integer division. Rows as "month: interest principal balance".
+QStringList centsSchedule(
+    qint64 amount, qint64 rateThousandths, int months, qint64 payment, qint64 residual)
+{
+    QStringList rows {QStringLiteral("0: 0 0 %1").arg(amount + residual)};
+    qint64 balance = amount;
+    for (int month = 1; month <= months; ++month) {
+        const qint64 scaled = balance * rateThousandths;
+        qint64 interest = scaled / 1200000;
+        const qint64 rest = scaled % 1200000;
+        if (2 * rest > 1200000 || (2 * rest == 1200000 && interest % 2 == 1))
+            ++interest;
+        const qint64 principal = payment - interest;
+        balance -= principal;
+        rows << QStringLiteral("%1: %2 %3 %4")
+                    .arg(month)
+                    .arg(interest)
+                    .arg(principal)
+                    .arg(balance + residual);
+    }
+    return rows;
+}
+
 } // namespace
 
 // The calculators' arithmetic and checks in their order, the schedules, and the work tables
@@ -82,12 +108,18 @@ private slots:
                                          << "Months is not a numeric field @LoanMths";
         QTest::newRow("0 months") << FieldNumber(10000) << FieldNumber(7.75) << FieldNumber(0)
                                   << 0.0 << CalculatorText::monthsRange() + " @LoanMths";
+        QTest::newRow("a month and a half")
+            << FieldNumber(1000) << FieldNumber(5) << FieldNumber(1.5) << 0.0
+            << CalculatorText::monthsRange() + " @LoanMths";
         QTest::newRow("negative months")
             << FieldNumber(10000) << FieldNumber(7.75) << FieldNumber(-12) << 0.0
             << CalculatorText::monthsRange() + " @LoanMths";
         QTest::newRow("more months than a schedule holds")
             << FieldNumber(10000) << FieldNumber(7.75) << FieldNumber(32768) << 0.0
             << CalculatorText::monthsRange() + " @LoanMths";
+        QTest::newRow("an amount past cents")
+            << FieldNumber(1e14) << FieldNumber(5) << FieldNumber(12) << 0.0
+            << CalculatorText::tooLarge() + " @LoanAmt";
         QTest::newRow("a payment beyond numbers")
             << FieldNumber(1e308) << FieldNumber(1e6) << FieldNumber(12) << 0.0
             << CalculatorText::tooLarge() + " @LoanAmt";
@@ -189,34 +221,117 @@ private slots:
             CalculatorText::rateTyping() + QStringLiteral(" @LeaseIntRate"));
         QCOMPARE(failureOf(CalculateLeasePayment({12000, 6, 0, 5}).failure),
             CalculatorText::monthsRange() + QStringLiteral(" @LeaseMths"));
+        QCOMPARE(failureOf(CalculateLeasePayment({12000, 6, 36.5, 5}).failure),
+            CalculatorText::monthsRange() + QStringLiteral(" @LeaseMths"));
     }
 
-    // Interest in whole cents of the balance, never corrected: the loan ends 5 cents over.
-    void loanSchedule()
+    // Every row of a schedule against the independent one above, to the cent; the rows named
+    // are where a balance kept in binary fractions went a cent astray.
+    void schedulesToTheCent_data()
     {
-        const QList<ScheduleRow> rows = paymentSchedule({10000, 7.75, 36, 312.21, {}, 0});
-        QCOMPARE(rows.size(), 37);
-        QCOMPARE(rows[0].month, 0);
-        QCOMPARE(rows[0].balance, 10000.0);
-        QCOMPARE(rows[1].interest, 64.58);
-        QCOMPARE(rows[1].principal, 312.21 - 64.58);
-        QCOMPARE(roundHalfEvenCents(rows[1].balance), 9752.37);
-        QCOMPARE(rows[36].month, 36);
-        QCOMPARE(roundHalfEvenCents(rows[36].balance), 0.05);
-        // A half month rounds to the even count.
-        QCOMPARE(paymentSchedule({1000, 5, 36.5, 30, {}, 0}).size(), 37);
-        QCOMPARE(paymentSchedule({1000, 5, 37.5, 30, {}, 0}).size(), 39);
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<FieldNumber>("taxPercent"); // a lease's; none for a loan
+        QTest::addColumn<double>("residual");
+        QTest::addColumn<qint64>("amountCents");
+        QTest::addColumn<qint64>("rateThousandths");
+        QTest::addColumn<double>("payment");
+        QTest::addColumn<QStringList>("named"); // "month: interest principal balance" in cents
+        const FieldNumber loan;
+        QTest::newRow("10,000 at 7.75 for 36 ends 5 cents over")
+            << 10000.0 << 7.75 << 36 << loan << 0.0 << qint64(1000000) << qint64(7750) << 312.21
+            << QStringList {"0: 0 0 1000000", "1: 6458 24763 975237", "36: 200 31021 5"};
+        // 442,754.25 at 2% a month is 8,855.085: the half goes to the even cent.
+        QTest::newRow("485,358.31 at 24 for 284, month 164")
+            << 485358.31 << 24.0 << 284 << loan << 0.0 << qint64(48535831) << qint64(24000)
+            << 9742.34
+            << QStringList {"163: 887248 86986 44275425", "164: 885508 88726 44186699",
+                   "284: 19090 955144 -660"};
+        // 95,640.00 at 7.15% a year is 569.855 a month, a half in the decimal the user typed.
+        QTest::newRow("233,073.05 at 7.15 for 186, row 133")
+            << 233073.05 << 7.15 << 186 << loan << 0.0 << qint64(23307305) << qint64(7150)
+            << 2076.52 << QStringList {"132: 57878 149774 9564000", "133: 56986 150666 9413334"};
+        QTest::newRow("6,031.85 at 3.73 for 7 ends at zero")
+            << 6031.85 << 3.73 << 7 << loan << 0.0 << qint64(603185) << qint64(3730) << 872.44
+            << QStringList {"7: 270 86974 0"};
+        QTest::newRow("an amount of half a cent more goes to the even cent")
+            << 10000.005 << 7.75 << 36 << loan << 0.0 << qint64(1000000) << qint64(7750) << 312.21
+            << QStringList {"0: 0 0 1000000"};
+        QTest::newRow("a rate of three decimals")
+            << 18000.0 << 5.905 << 60 << loan << 0.0 << qint64(1800000) << qint64(5905) << 347.2
+            << QStringList {"1: 8858 25862 1774138"};
+        // The lease pays its tax apart; its balance shows the residual on top.
+        QTest::newRow("lease of 12,000 at 6 for 36, tax 5, residual 9,000")
+            << 12000.0 << 6.0 << 36 << FieldNumber(5) << 9000.0 << qint64(1200000) << qint64(6000)
+            << 383.31
+            << QStringList {"0: 0 0 2100000", "1: 6000 30506 2069494", "36: 182 36324 900013"};
     }
 
-    void leaseSchedule()
+    void schedulesToTheCent()
     {
-        const QList<ScheduleRow> rows = paymentSchedule({12000, 6, 36, 383.31, 18.25, 9000});
-        QCOMPARE(rows.size(), 37);
-        QCOMPARE(rows[0].balance, 21000.0);
-        QCOMPARE(rows[1].interest, 60.0);
-        QCOMPARE(roundHalfEvenCents(rows[1].principal), 305.06);
-        QCOMPARE(roundHalfEvenCents(rows[1].balance), 20694.94);
-        QCOMPARE(roundHalfEvenCents(rows[36].balance), 9000.13);
+        QFETCH(double, amount);
+        QFETCH(double, rate);
+        QFETCH(int, months);
+        QFETCH(FieldNumber, taxPercent);
+        QFETCH(double, residual);
+        QFETCH(qint64, amountCents);
+        QFETCH(qint64, rateThousandths);
+        QFETCH(double, payment);
+        QFETCH(QStringList, named);
+        const bool lease = taxPercent.has_value();
+        const PaymentInput typed {amount, rate, months, taxPercent};
+        const PaymentResult worked
+            = lease ? CalculateLeasePayment(typed) : CalculateLoanPayment(typed);
+        QCOMPARE(failureOf(worked.failure), QString());
+        QCOMPARE(worked.payment, payment);
+
+        ScheduleInput input {amount, rate, months, worked.payment, std::nullopt, residual};
+        if (lease)
+            input.leaseSalesTax = worked.salesTax;
+        const PaymentSchedule schedule = paymentSchedule(input);
+        QCOMPARE(failureOf(schedule.failure), QString());
+        const qint64 paid = std::llround((worked.payment - worked.salesTax) * 100);
+        const QStringList expected = centsSchedule(
+            amountCents, rateThousandths, months, paid, std::llround(residual * 100));
+        QStringList rows;
+        for (const ScheduleRow& row : schedule.rows)
+            rows << QStringLiteral("%1: %2 %3 %4")
+                        .arg(row.month)
+                        .arg(row.interest)
+                        .arg(row.principal)
+                        .arg(row.balance);
+        QCOMPARE(rows.size(), months + 1);
+        QCOMPARE(rows, expected);
+        for (const QString& row : named)
+            QCOMPARE(rows.value(row.section(QLatin1Char(':'), 0, 0).toInt()), row);
+    }
+
+    // Numbers that cents cannot count exactly are refused rather than printed wrong.
+    void schedulesTooLargeAreRefused_data()
+    {
+        QTest::addColumn<ScheduleInput>("input");
+        QTest::addColumn<QString>("failure");
+        const QString tooLarge = CalculatorText::tooLarge();
+        QTest::newRow("an amount past cents")
+            << ScheduleInput {1e14, 5, 12, 100, std::nullopt, 0} << tooLarge + " @LoanAmt";
+        QTest::newRow("a residual past cents")
+            << ScheduleInput {12000, 6, 36, 383.31, 18.25, 1e300} << tooLarge + " @LeaseAmt";
+        QTest::newRow("a payment that lets the balance grow past cents")
+            << ScheduleInput {1e13, 24, 1000, 0, std::nullopt, 0} << tooLarge + " @LoanAmt";
+        QTest::newRow("a rate past counting")
+            << ScheduleInput {0.001, 1e300, 12, 0.01, std::nullopt, 0} << tooLarge + " @LoanAmt";
+        QTest::newRow("no months") << ScheduleInput {1000, 5, 0, 30, std::nullopt, 0}
+                                   << CalculatorText::monthsRange() + " @LoanMths";
+    }
+
+    void schedulesTooLargeAreRefused()
+    {
+        QFETCH(ScheduleInput, input);
+        QFETCH(QString, failure);
+        const PaymentSchedule schedule = paymentSchedule(input);
+        QCOMPARE(failureOf(schedule.failure), failure);
+        QVERIFY(schedule.rows.isEmpty());
     }
 
     void plainText_data()
@@ -261,6 +376,8 @@ private slots:
         QTest::newRow("loan not calculated")
             << false << true << F {1, 1, 1, bad, bad, bad} << CalculatorText::calculateFirst();
         QTest::newRow("loan ready") << false << true << F {1, 1, 1, bad, 1, bad} << "";
+        QTest::newRow("loan of a month and a half")
+            << false << true << F {1, 1, 1.5, bad, 1, bad} << CalculatorText::monthsRange();
         QTest::newRow("lease without a database")
             << true << false << all << CalculatorText::noDatabase();
         QTest::newRow("lease without its tax")
@@ -322,12 +439,16 @@ private slots:
         QCOMPARE(rows.last().section(QLatin1Char('|'), -2), QStringLiteral("18.25|9000.13"));
     }
 
-    // A database without the work tables refuses the print and keeps what it had.
+    // A schedule refused, or a database without the work tables, keeps what the tables had.
     void aFailedScheduleWritesNothing()
     {
         TestEnv env;
         Database db = Database::open(env.createOpenDatabase());
-        writeSchedule(db, {10000, 7.75, 36, 312.21, {}, 0});
+        QCOMPARE(failureOf(writeSchedule(db, {10000, 7.75, 36, 312.21, {}, 0})), QString());
+        QCOMPARE(failureOf(writeSchedule(db, {1e14, 5, 12, 100, {}, 0})),
+            CalculatorText::tooLarge() + QStringLiteral(" @LoanAmt"));
+        QCOMPARE(header(db), QStringLiteral("1|10000.0|7.75|36|-|312.21"));
+        QCOMPARE(scheduleRows(db).size(), 37);
         db.exec(QStringLiteral("DROP TABLE RptLn2"));
         QVERIFY_THROWS_EXCEPTION(StoreError, writeSchedule(db, {5000, 6, 60, 96.66, {}, 0}));
         QCOMPARE(header(db), QStringLiteral("1|10000.0|7.75|36|-|312.21"));
@@ -340,9 +461,6 @@ private slots:
         QCOMPARE(leasePrintRequest(QStringLiteral("/d/cars.mdb")),
             (ReportRequest {" - Lease Payment Schedule", "/d/cars.mdb", "", "rptln2.rpt"}));
     }
-
-private:
-    static double roundHalfEvenCents(double value) { return std::round(value * 100) / 100; }
 };
 
 DRIVETALLY_TEST_MAIN(CalculatorsTest)

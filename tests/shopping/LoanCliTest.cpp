@@ -42,6 +42,38 @@ private slots:
             lines.last().simplified().section(QLatin1Char(' '), -1), QStringLiteral("9000.13"));
     }
 
+    // The lines the audit found a cent off, and a last balance of zero printed as zero.
+    void scheduleLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("line"); // counted from the opening row, 0
+        QTest::addColumn<QString>("expected");
+        const auto loan = [](const char* amount, const char* rate, const char* months) {
+            return QStringList {
+                "loan", "--amount", amount, "--rate", rate, "--months", months, "--schedule"};
+        };
+        QTest::newRow("month 164 takes the even cent")
+            << loan("485358.31", "24", "284") << 164 << "164 8855.08 887.26 441866.99";
+        QTest::newRow("and every month after it")
+            << loan("485358.31", "24", "284") << 284 << "284 190.90 9551.44 -6.60";
+        QTest::newRow("row 133") << loan("233073.05", "7.15", "186") << 133
+                                 << "133 569.86 1506.66 94133.34";
+        QTest::newRow("a zero balance")
+            << loan("6031.85", "3.73", "7") << 7 << "7 2.70 869.74 0.00";
+    }
+
+    void scheduleLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        const CliRun run = cli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(1 + line).simplified(), expected);
+        QVERIFY(!run.out.contains(QStringLiteral("-0.00")));
+    }
+
     void refusalsAndUsageErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -57,6 +89,15 @@ private slots:
                 + QStringList({"--rate", "7,75"}) << 1 << "Interest Rate is not a numeric field";
         QTest::newRow("0 months") << QStringList({"loan", "--amount", "1", "--rate", "5",
             "--months", "0"}) << 1 << CalculatorText::monthsRange();
+        QTest::newRow("a month and a half") << QStringList(
+            {"loan", "--amount", "1000", "--rate", "5", "--months", "1.5", "--schedule"})
+                                            << 1 << CalculatorText::monthsRange();
+        QTest::newRow("a lease of 36.5 months")
+            << lease.mid(0, 5) + QStringList({"--months", "36.5", "--tax", "5", "--residual", "1"})
+            << 1 << CalculatorText::monthsRange();
+        QTest::newRow("a residual past cents") << lease
+                + QStringList({"--tax", "5", "--residual", "100000000000000000000", "--schedule"})
+                                               << 1 << CalculatorText::tooLarge();
         QTest::newRow("amount first")
             << QStringList({"loan", "--amount", "lots", "--rate", "x", "--months", "x"}) << 1
             << "Loan Amount is not a numeric field";

@@ -101,12 +101,11 @@ GraphChart::GraphChart(const GraphData& graph)
     // The chart draws each value as its height above the axis minimum, cut to the axis, and
     // labels the ticks with the values they stand for: bars then start at the axis and nothing
     // is drawn outside the plot, which a drawing (SVG) could not clip away.
-    double yMax = graph.yMax;
-    // Every value on one step of the ladders: open the axis up to the next step.
-    if (yMax <= graph.yMin)
-        yMax = BuildYMax(std::nextafter(graph.yMin, graph.yMin + 1));
-    const double span = yMax - graph.yMin;
-    const auto height = [&](double value) { return std::clamp(value - graph.yMin, 0.0, span); };
+    // The graphs keep their minimum below their maximum; a graph made otherwise is drawn by
+    // the same rule.
+    const double yMin = graph.yMin < graph.yMax ? graph.yMin : YMinBelow(graph.yMax);
+    const double span = graph.yMax > yMin ? graph.yMax - yMin : 1.0;
+    const auto height = [&](double value) { return std::clamp(value - yMin, 0.0, span); };
     auto* axisY = new QCategoryAxis(this);
     axisY->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axisY->setRange(0, span);
@@ -115,7 +114,7 @@ GraphChart::GraphChart(const GraphData& graph)
     const double tick = span / intervals;
     const QLocale locale;
     for (int k = 0; k <= intervals; ++k)
-        axisY->append(locale.toString(graph.yMin + k * tick, 'f', tickDecimals(tick)), k * tick);
+        axisY->append(locale.toString(yMin + k * tick, 'f', tickDecimals(tick)), k * tick);
     axisY->setGridLineColor(paletteColour(8));
     axisY->setMinorGridLineVisible(false);
 

@@ -249,15 +249,41 @@ double BuildYMax(double gphMax)
     return std::ceil(gphMax / 100000) * 100000;
 }
 
-double BuildYMin(double gphMin)
+namespace {
+
+const std::vector<double>& minimumSteps()
 {
     static const std::vector<double> steps = ladder({{1, 50, 1}, {55, 95, 5}, {100, 150, 1},
         {200, 900, 100}, {1000, 10000, 500}, {15000, 150000, 5000}, {200000, 1000000, 100000}});
+    return steps;
+}
+
+// Both bounds from the values plotted; the minimum only where the graph uses one.
+void setYBounds(GraphData& graph, bool minimum)
+{
+    graph.yMax = BuildYMax(graph.gphMax);
+    graph.yMin = minimum ? BuildYMin(graph.gphMin) : 0.0;
+    if (graph.yMin >= graph.yMax)
+        graph.yMin = YMinBelow(graph.yMax);
+}
+
+} // namespace
+
+double BuildYMin(double gphMin)
+{
+    const std::vector<double>& steps = minimumSteps();
     if (gphMin < 1)
         return 0;
     // The last step at or below the minimum.
     const auto above = std::upper_bound(steps.begin(), steps.end(), gphMin);
     return *(above - 1);
+}
+
+double YMinBelow(double yMax)
+{
+    const std::vector<double>& steps = minimumSteps();
+    const auto atOrAbove = std::lower_bound(steps.begin(), steps.end(), yMax);
+    return atOrAbove == steps.begin() ? 0.0 : *(atOrAbove - 1);
 }
 
 GraphOutcome buildMonthlyGraph(GraphKind kind, const std::vector<LogRow>& rows, bool metric)
@@ -299,8 +325,7 @@ GraphOutcome buildMonthlyGraph(GraphKind kind, const std::vector<LogRow>& rows, 
     if (int(set.points.size()) < buckets.pointsNeeded())
         return {std::nullopt, graphNeedsDataMessage()};
     graph.title = graphTitle(kind, metric);
-    graph.yMax = BuildYMax(graph.gphMax);
-    graph.yMin = buckets.usesMinimum() ? BuildYMin(graph.gphMin) : 0.0;
+    setYBounds(graph, buckets.usesMinimum());
     return {std::move(graph), {}};
 }
 
@@ -364,8 +389,7 @@ GraphOutcome buildLeaseWatch(const LeaseTerms& terms, const std::vector<LogRow>&
         graph.gphMax = std::max({graph.gphMax, allowedValue, loggedValue});
     }
     graph.title = graphTitle(GraphKind::LeaseWatch, false, terms.autNam);
-    graph.yMax = BuildYMax(graph.gphMax);
-    graph.yMin = BuildYMin(graph.gphMin);
+    setYBounds(graph, true);
     return {std::move(graph), {}};
 }
 

@@ -70,6 +70,10 @@ QString graphPointLabel(const QDate& month);
 // largest step of the minimum's ladder at or below `gphMin`.
 double BuildYMax(double gphMax);
 double BuildYMin(double gphMin);
+// The largest step of the minimum's ladder below `yMax`, 0 below the first. A graph whose
+// minimum would meet its maximum (every month on one step, 30 mpg each) takes it, so that its
+// bars keep a height and its Y axis a span.
+double YMinBelow(double yMax);
 
 // One of the five monthly graphs over the transactions of the chosen range (every type for
 // mileage and cost, fill-ups only for economy and price), in readLogRows order. Throws

@@ -170,6 +170,24 @@ private slots:
         QCOMPARE(lines[2 + 39], QStringLiteral("2\t\t10"));
     }
 
+    // 30 mpg in every month: the minimum stands a step below, on the line and in the picture.
+    void graphOfEqualMonths()
+    {
+        TestEnv env;
+        const QString file = env.createOpenDatabase();
+        {
+            const Database db = Database::open(file);
+            addAutomobile(db, Automobile {});
+            for (int m = 1; m <= 4; ++m)
+                addEntry(db, 1, gas(10 + m, QDate(2026, m, 5), 10000 + 300 * m, 10));
+        }
+        const Run run = cli(args("graph", file, {"--automobile", "1", "--graph", "economy"}));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out,
+            QStringLiteral("Miles-per-Gallon By Month\nY: 29 30\n1\t2/26\t30\n1\t3/26\t30\n"
+                           "1\t4/26\t30\n"));
+    }
+
     void graphWritesPicturesWithoutADisplay()
     {
         TestEnv env;

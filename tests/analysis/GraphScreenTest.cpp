@@ -9,6 +9,9 @@
 #include "common/Format.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,6 +277,28 @@ private slots:
 
         f.press("btnExit");
         QTRY_VERIFY(!f.workspace.findScreen(QStringLiteral("Graph")));
+    }
+
+    // The sedan runs 30 mpg every month: the chart stands on 29, so that its bars show.
+    void equalMonthsShowTheirBars()
+    {
+        Fixture f;
+        Graph* screen = f.open();
+        f.choose(QStringLiteral("Family Sedan"));
+        f.check(GraphKind::Economy);
+        f.press("btnProcess");
+        QCOMPARE(f.shownPoints(),
+            (QStringList {
+                QStringLiteral("2/26=30"), QStringLiteral("3/26=30"), QStringLiteral("4/26=30")}));
+        QCOMPARE(screen->shownGraph()->yMin, 29.0);
+        QCOMPARE(screen->shownGraph()->yMax, 30.0);
+        GraphChart* chart = screen->chart();
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Vertical).constFirst());
+        QCOMPARE(axis->categoriesLabels().constFirst(), QStringLiteral("29.0"));
+        QCOMPARE(axis->categoriesLabels().constLast(), QStringLiteral("30.0"));
+        const auto* bars = qobject_cast<QBarSeries*>(chart->series().constFirst());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(bars->barSets().constFirst()->at(i), 1.0); // the full height of the axis
     }
 
     void leaseWatchOnDisplay()

@@ -90,6 +90,61 @@ private slots:
         QCOMPARE(BuildYMin(value), yMin);
     }
 
+    // Where every value stands on one step of both ladders the bounds would meet and the bars
+    // would have no height: the minimum comes down a step of its ladder.
+    void boundsThatMeet_data()
+    {
+        QTest::addColumn<GraphKind>("kind");
+        QTest::addColumn<std::vector<LogRow>>("rows");
+        QTest::addColumn<double>("yMin");
+        QTest::addColumn<double>("yMax");
+        const auto everyMonth = [](qint64 step, double gallons, double price = 3) {
+            std::vector<LogRow> rows;
+            for (int m = 1; m <= 4; ++m)
+                rows.push_back(logRow(Kind::Gas, day(2026, m), 1000 + step * m, gallons, price));
+            return rows;
+        };
+        QTest::newRow("30 mpg every month")
+            << GraphKind::Economy << everyMonth(300, 10) << 29.0 << 30.0;
+        QTest::newRow("1 mpg every month: down to 0")
+            << GraphKind::Economy << everyMonth(10, 10) << 0.0 << 1.0;
+        QTest::newRow("100 cents a gallon: the ladder steps by 5 below 100")
+            << GraphKind::Price << everyMonth(300, 10, 1) << 95.0 << 100.0;
+        QTest::newRow("a trend standing at 1,000")
+            << GraphKind::MileageTrend
+            << std::vector<LogRow> {reading(day(2026, 1), 1000), reading(day(2026, 2), 1000)}
+            << 900.0 << 1000.0;
+        QTest::newRow("values on different steps keep theirs")
+            << GraphKind::Economy
+            << std::vector<LogRow> {reading(day(2026, 1), 1000, 10),
+                   reading(day(2026, 2), 1300, 10), reading(day(2026, 3), 1610, 10)}
+            << 30.0 << 31.0;
+    }
+
+    void boundsThatMeet()
+    {
+        QFETCH(GraphKind, kind);
+        QFETCH(std::vector<LogRow>, rows);
+        QFETCH(double, yMin);
+        QFETCH(double, yMax);
+        const GraphOutcome outcome = buildMonthlyGraph(kind, rows, false);
+        QVERIFY2(outcome.graph, qPrintable(outcome.message));
+        QCOMPARE(outcome.graph->yMin, yMin);
+        QCOMPARE(outcome.graph->yMax, yMax);
+    }
+
+    void stepBelowTheMaximum()
+    {
+        // Each where the minimum's ladder changes its step, and past its end.
+        const struct {
+            double yMax, yMin;
+        } rows[] = {{1, 0}, {2, 1}, {30, 29}, {55, 50}, {100, 95}, {150, 149}, {200, 150},
+            {1000, 900}, {1500, 1000}, {15000, 10000}, {200000, 150000}, {1000000, 900000},
+            {1300000, 1000000}};
+        for (const auto& r : rows)
+            QCOMPARE(YMinBelow(r.yMax), r.yMin);
+    }
+
     void monthlyGraphs_data()
     {
         QTest::addColumn<GraphKind>("kind");
@@ -195,7 +250,7 @@ private slots:
             {GraphKind::MileageAccrued, false, 0, 300, "Mileage Accrued by Month",
                 "Kilometers Accrued by Month"},
             {GraphKind::Cost, false, 0, 27, "Cost by Month", "Cost by Month"},
-            {GraphKind::Economy, false, 25, 25, "Miles-per-Gallon By Month",
+            {GraphKind::Economy, false, 24, 25, "Miles-per-Gallon By Month",
                 "Kilometers-per-Liter By Month"},
             {GraphKind::Price, false, 200, 300,
                 "Weighted Average Price-per-Gallon By Month (Cents)",
@@ -250,6 +305,13 @@ private slots:
         QCOMPARE(g.gphMin, 1000.0);
         QCOMPARE(g.yMax, 40000.0);
         QCOMPARE(g.yMin, 1000.0);
+
+        // An allowance of nothing, and every reading at the purchase mileage: the bounds would
+        // meet at 1,000.
+        terms.endMileage = 1000;
+        const GraphOutcome still = buildLeaseWatch(terms, {reading(terms.purchaseDate, 1000)});
+        QCOMPARE(still.graph->yMax, 1000.0);
+        QCOMPARE(still.graph->yMin, 900.0);
     }
 
     void leaseWatchMonthsEndOnTheirLastDay()

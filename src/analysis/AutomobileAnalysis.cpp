@@ -148,7 +148,9 @@ FuelSums sumTransactions(const std::vector<LogRow>& rows)
                 sums.priceSum += *row.price;
                 ++sums.prices;
             }
-            if (row.octane) {
+            // A fill-up saved without an octane holds 0, which no pump sells: it is left out
+            // rather than pulling the average below every grade bought.
+            if (row.octane && *row.octane > 0) {
                 sums.octaneSum = qint64(roundHalfEven(double(sums.octaneSum) + *row.octane));
                 ++sums.octanes;
             }

@@ -238,6 +238,16 @@ private slots:
             << std::vector<LogRow> {logRow(Kind::Gas, jan1, 1000, 0, -1, 87.5),
                    logRow(Kind::Gas, jan1, 1000, 0, -1, 87.5)}
             << QStringLiteral("Also, you have averaged 88.0 octane per fill-up.  ");
+        // A fill-up saved without an octane holds 0 (or nothing): it is left out of the mean
+        // and of its count, so 87, 0, none and 91 average 89.0, not 44.5.
+        QTest::newRow("octane left out where none was recorded")
+            << std::vector<LogRow> {logRow(Kind::Gas, jan1, 1000, 0, -1, 87),
+                   logRow(Kind::Gas, jan1, 1000, 0, -1, 0), logRow(Kind::Gas, jan1, 1000, 0),
+                   logRow(Kind::Gas, jan1, 1000, 0, -1, 91)}
+            << QStringLiteral("Also, you have averaged 89.0 octane per fill-up.  ");
+        QTest::newRow("no octane recorded at all: no octane sentence") << std::vector<LogRow> {
+            logRow(Kind::Gas, jan1, 1000, 0, -1, 0),
+            logRow(Kind::Gas, jan1, 1000, 0, -1, 0)} << QString();
         // A fill-up with a price of 0 (saved empty) counts in the mean with 0.
         QTest::newRow("price of 0 counts")
             << std::vector<LogRow> {logRow(Kind::Gas, jan1, 1000, 0, 3.0),

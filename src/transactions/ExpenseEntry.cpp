@@ -54,7 +54,8 @@ ExpenseValues expenseValues(const ExpenseFields& fields, const QDate& today)
     v.autKey = fields.autKey;
     v.date = parseDate(fields.date, today).value_or(QDate());
     v.name = fields.name;
-    v.odometer = odometerValue(fields.odometer).value_or(0);
+    v.typedOdometer = odometerValue(fields.odometer);
+    v.odometer = v.typedOdometer.value_or(0);
     v.cost = parseNumber(fields.cost).value_or(0.0);
     v.comments = fields.comments;
     return v;

@@ -25,6 +25,7 @@ struct ExpenseValues {
     QDate date;
     QString name;
     qint32 odometer = 0;
+    std::optional<qint32> typedOdometer; // none when the field was left empty
     double cost = 0;
     QString comments;
 };

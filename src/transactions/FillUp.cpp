@@ -94,7 +94,9 @@ FillUp fillUpFromForm(
     f.logKey = logKey;
     f.autKey = form.automobile.value_or(0);
     f.date = parseDate(form.date, today, locale).value_or(QDate());
-    f.odometer = wholeOdometer(number(form.odometer)).value_or(0);
+    if (const auto typed = parseNumber(form.odometer, locale))
+        f.typedOdometer = wholeOdometer(*typed);
+    f.odometer = f.typedOdometer.value_or(0);
     f.station = form.station;
     f.gallons = number(form.gallons);
     f.price = number(form.price);

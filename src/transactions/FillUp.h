@@ -51,6 +51,7 @@ struct FillUp {
     qint32 autKey = 0;
     QDate date;
     qint32 odometer = 0;
+    std::optional<qint32> typedOdometer; // none when the field was left empty
     QString station;
     double gallons = 0.0;
     double price = 0.0;

@@ -260,7 +260,7 @@ void LogGas::save()
         const Database db = Database::open(ctx().CurrentDbPath);
         // Asked before the save's transaction begins, so that no write waits on the user.
         const bool updateOdometer = m_mode == FillUpMode::Add
-            && decideOdometerUpdate(db, ctx().prompts, fillUp.autKey, fillUp.odometer);
+            && decideOdometerUpdate(db, ctx().prompts, fillUp.autKey, fillUp.typedOdometer);
         saveFillUp(db, fillUp, m_mode, ctx().CurrentUseKey, updateOdometer, m_metric);
         saved = true;
         warning

@@ -81,7 +81,7 @@ void LogOth::save()
             // The question comes before the save, so that no write waits on the user.
             const bool updateOdometer = m_adding
                 && decideOdometerUpdate(
-                    db, ctx().prompts, form.autKey, expenseValues(form, today).odometer);
+                    db, ctx().prompts, form.autKey, expenseValues(form, today).typedOdometer);
             saveOther(db, m_adding, m_logKey, ctx().CurrentUseKey, form, today, updateOdometer);
         }))
         return;

@@ -15,17 +15,20 @@ QString odometerQuestion(qint32 odometer, qint32 current)
         + QStringLiteral("to this transactions mileage?");
 }
 
-bool decideOdometerUpdate(const Database& db, Prompts& prompts, qint32 autKey, qint32 odometer)
+bool decideOdometerUpdate(
+    const Database& db, Prompts& prompts, qint32 autKey, std::optional<qint32> odometer)
 {
+    if (!odometer)
+        return false;
     QSqlQuery q = db.query(QStringLiteral("SELECT AutOdo FROM Aut WHERE AutKey = ?"), {autKey});
     if (!q.next())
         return false;
     const qint32 current = q.value(0).toInt();
     q.finish();
-    if (odometer >= current)
+    if (*odometer >= current)
         return true;
     return prompts.askYesNo(
-        odometerQuestion(odometer, current), Prompts::Icon::Information, Prompts::Answer::No);
+        odometerQuestion(*odometer, current), Prompts::Icon::Information, Prompts::Answer::No);
 }
 
 void applyOdometerUpdate(const Database& db, qint32 autKey, qint32 odometer, const QDate& date)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class Database;
 class Prompts;
@@ -12,8 +13,10 @@ class Prompts;
 // Asked before the save's transaction begins, so that no write waits on the user.
 //
 // Returns whether the automobile's odometer is to be set to `odometer`; false when the
-// automobile is not found.
-bool decideOdometerUpdate(const Database& db, Prompts& prompts, qint32 autKey, qint32 odometer);
+// automobile is not found, and without asking when no reading was typed (the empty field is
+// stored as 0, which is no reading to set the automobile to).
+bool decideOdometerUpdate(
+    const Database& db, Prompts& prompts, qint32 autKey, std::optional<qint32> odometer);
 // Sets the automobile's odometer and the date of that reading (inside the save's transaction).
 void applyOdometerUpdate(const Database& db, qint32 autKey, qint32 odometer, const QDate& date);
 

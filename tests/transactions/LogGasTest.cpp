@@ -274,8 +274,11 @@ private slots:
                                                      << "" << true << "10600 -";
         QTest::newRow("adding below: Yes") << true << "10,400"
                                            << "yes" << true << "10400 2026-12-15";
-        QTest::newRow("adding without odometer: asked") << true << ""
-                                                        << "" << true << "10600 -";
+        // An empty odometer is stored as 0, but no reading was typed: nothing to offer.
+        QTest::newRow("adding without odometer: not asked") << true << ""
+                                                            << "yes" << false << "10600 -";
+        QTest::newRow("adding a typed 0: asked") << true << "0"
+                                                 << "" << true << "10600 -";
         QTest::newRow("modifying below: never asked") << false << "10,400"
                                                       << "" << false << "10600 -";
         QTest::newRow("modifying above: never taken") << false << "10,900"
@@ -307,7 +310,7 @@ private slots:
                     "You have recorded a mileage (%1) that is below what is currently recorded "
                     "(10,600) as the current mileage.  Should the automobile's current mileage "
                     "be updated to this transactions mileage?")
-                    .arg(odometer.isEmpty() ? QStringLiteral("0") : odometer));
+                    .arg(odometer));
             QCOMPARE(question.icon, Prompts::Icon::Information);
             QCOMPARE(question.defaultAnswer, Prompts::Answer::No);
         } else {

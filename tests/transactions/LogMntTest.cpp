@@ -402,8 +402,8 @@ private slots:
             0);
     }
 
-    // An expense without odometer or cost stores 0s; adding asks whether the automobile's
-    // odometer should become 0 (No by default); modifying never asks.
+    // An expense without odometer or cost stores 0s; no reading was typed, so adding asks
+    // nothing and leaves the automobile's odometer; modifying never asks.
     void anOtherExpenseWithEmptyNumbers()
     {
         Screens s;
@@ -418,9 +418,9 @@ private slots:
         QCOMPARE(s.screen("LogOth")->focusWidget(), s.field<QLineEdit>("LogOth", "LogName"));
         s.field<QLineEdit>("LogOth", "LogName")->setText(QStringLiteral("Registration"));
         s.env.prompts.clear();
+        s.env.prompts.queueYes(); // were it asked, Yes would set the odometer to 0
         s.click("LogOth", "btnSave");
-        QCOMPARE(s.env.prompts.messages(), QStringList {odometerQuestion(0, 20000)});
-        QCOMPARE(s.env.prompts.shown().constFirst().defaultAnswer, Prompts::Answer::No);
+        QCOMPARE(s.env.prompts.messages(), QStringList());
         QVERIFY(!s.screen("LogOth"));
         QCOMPARE(transactions.size(), 1);
         QCOMPARE(fixture::value(s.db(),
@@ -445,6 +445,14 @@ private slots:
                      s.db(), QStringLiteral("SELECT LogCost FROM Log WHERE LogKey = ?"), {logKey})
                      .toDouble(),
             85.0);
+
+        // A reading typed below the automobile's is asked about, as for a fill-up.
+        AddOtherTransaction(s.ws);
+        s.choose(QStringLiteral("Sedan"), "LogOth");
+        s.field<QLineEdit>("LogOth", "LogOdo")->setText(QStringLiteral("19,000"));
+        s.click("LogOth", "btnSave");
+        QCOMPARE(s.env.prompts.messages(), QStringList {odometerQuestion(19000, 20000)});
+        QCOMPARE(s.env.prompts.shown().constFirst().defaultAnswer, Prompts::Answer::No);
     }
 };
 

@@ -497,8 +497,6 @@ private:
             "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost) VALUES (?, ?, ?, ?, 0, "
             "'Pur', 'Automobile Purchased', 0, 0, 0, 0, 0, 0)"));
         for (const auto& [autKey, values] : automobiles) {
-            if (m_recalc)
-                m_recalc(m_db, qint32(autKey));
             purchase.bind(1, ++m_lastLog);
             purchase.bind(2, autKey);
             if (values.first.isNull())
@@ -507,6 +505,10 @@ private:
                 purchase.bind(3, values.first.toString());
             purchase.bind(4, values.second.isNull() ? qint64(0) : values.second.toLongLong());
             purchase.run();
+            // The purchase row heads the fuel chain: worked out before it, the first fill-up
+            // would have nothing to be measured from.
+            if (m_recalc)
+                m_recalc(m_db, qint32(autKey));
         }
     }
 

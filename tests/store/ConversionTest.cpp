@@ -195,7 +195,7 @@ private slots:
         }
         QStringList recalculated;
         const FuelEconomyRecalc recalc = [&](const Database& db, qint32 autKey) {
-            // Each automobile's fuel chain is worked out before its purchase row is written.
+            // Each automobile's fuel chain is worked out once its purchase row heads it.
             recalculated.append(QString::number(autKey) + " purchases "
                 + db.scalar(
                         "SELECT count(*) FROM Log WHERE LogType = 'Pur' AND LogAut = ?", {autKey})
@@ -204,22 +204,28 @@ private slots:
         };
         const ConversionResult result
             = convertVersion1xFile(file, env.path("cars.v10"), env.clock.now(), recalc);
-        QCOMPARE(recalculated, QStringList({"2 purchases 0", "1 purchases 0"}));
+        QCOMPARE(recalculated, QStringList({"2 purchases 1", "1 purchases 1"}));
         QCOMPARE(result.keptPath, env.path("cars.v10"));
         QVERIFY(result.problems.isEmpty());
 
         Database db = Database::open(file);
-        // Fill-ups 1 to 5 by date, maintenance 6 to 8 by date, purchases 9 and 10 by name.
-        QCOMPARE(column(db,
-                     "SELECT LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, "
-                     "LogMileAccr, LogMPG, LogCost FROM Log ORDER BY LogKey"),
-            QStringList({"1|0|Gas|1|1999-03-15|3|12100|0|0|30", "2|0|Gas|2|1999-03-20|3|500|0|0|30",
-                "3|0|Gas|1|1999-04-10|4|12300|200|20|30", "4|0|Gas|1|1999-05-01|5|12700|400|40|30",
-                "5|0|Gas|2|1999-06-30|6|900|400|0|null",
+        // Fill-ups 1 to 5 by date, maintenance 6 to 8 by date, purchases 9 and 10 by name. The
+        // first fill-up of each automobile is measured from its purchase mileage (0 when none).
+        const char* transactions = "SELECT LogKey, LogUse, LogType, LogAut, LogDate, LogMth, "
+                                   "LogOdo, LogMileAccr, LogMPG, LogCost FROM Log ORDER BY LogKey";
+        QCOMPARE(column(db, transactions),
+            QStringList({"1|0|Gas|1|1999-03-15|3|12100|100|10|30",
+                "2|0|Gas|2|1999-03-20|3|500|500|50|30", "3|0|Gas|1|1999-04-10|4|12300|200|20|30",
+                "4|0|Gas|1|1999-05-01|5|12700|400|40|30", "5|0|Gas|2|1999-06-30|6|900|400|0|null",
                 "6|0|Mnt|1|1999-02-01|2|1000|null|null|45.5",
                 "7|0|Mnt|1|1999-05-05|5|2000|null|null|45.5",
                 "8|0|Mnt|2|1999-08-01|8|3000|null|null|45.5", "9|0|Pur|2|null|null|0|0|0|0",
                 "10|0|Pur|1|1999-03-01|null|12000|0|0|0"}));
+        // The converted file is what a later recomputation would make of it.
+        const QStringList converted = column(db, transactions);
+        for (const qint32 autKey : {1, 2})
+            RecalcFuelEconomy(db, autKey, false);
+        QCOMPARE(column(db, transactions), converted);
         QCOMPARE(column(db, "SELECT LogName, LogGal, LogOct, LogPrice FROM Log WHERE LogKey = 10"),
             QStringList({"Automobile Purchased|0|0|0"}));
         QCOMPARE(column(db, "SELECT LogName, LogComment FROM Log WHERE LogKey = 6"),

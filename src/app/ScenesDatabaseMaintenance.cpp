@@ -52,7 +52,7 @@ void databaseMaintenanceScenes(ScreenshotSession& session)
         ConversionMessages::question(old, session.ctx->CurrentDbBase, 1.0),
         QStringLiteral("Conv1x-offer"));
     auto* screen = new Conv1x(
-        window, [](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, false); });
+        window, {[](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, false); }});
     window.openScreen(screen, Workspace::Size::Maximized);
     session.shoot(&window, QStringLiteral("Conv1x"));
 }

@@ -9,6 +9,8 @@ namespace {
 
 int check(const QString& path)
 {
+    if (toldOldEngineFile(path, true))
+        return CliFailure;
     const FileCheck found = checkDatabaseFile(path);
     if (!found.writable)
         cliErr() << "drivetally-cli: note: " << path

@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "store/DatabaseFile.h"
+#include "store/JetConversion.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -89,6 +90,21 @@ std::optional<Database> openCliDatabaseForWork(const QString& path)
         return std::nullopt;
     }
     return std::move(opened.db);
+}
+
+bool toldOldEngineFile(const QString& path, bool everyRow)
+{
+    const std::optional<OldEngineFile> old = examineOldEngineFile(path, everyRow);
+    if (!old)
+        return false;
+    cliErr() << "drivetally-cli: " << path << " is " << old->description();
+    if (old->convertible()) {
+        const QString argument
+            = path.contains(QLatin1Char(' ')) ? QLatin1Char('"') + path + QLatin1Char('"') : path;
+        cliErr() << "; convert it with drivetally-cli convert " << argument;
+    }
+    cliErr() << ".\n";
+    return true;
 }
 
 std::optional<QDate> cliDateOption(const QCommandLineParser& parser, const QString& name)

@@ -52,6 +52,12 @@ void printFailure(const QString& what, const QString& reason, const QString& det
 // the file is not sound, prints why, changes nothing and returns no connection.
 std::optional<class Database> openCliDatabaseForWork(const QString& path);
 
+// When `path` is a file of the old database engine: prints on stderr what it is ("... is a
+// database of the old engine (Jet 4) with schema 2.0; convert it with drivetally-cli convert
+// ...") and returns true. `everyRow`: reads every row a conversion would read, to tell a
+// damaged file.
+bool toldOldEngineFile(const QString& path, bool everyRow);
+
 // Reads an ISO date option (YYYY-MM-DD); prints the complaint and returns no value when it is
 // not one.
 std::optional<class QDate> cliDateOption(const QCommandLineParser& parser, const QString& name);

@@ -5,6 +5,7 @@
 #include "sample/SampleHousehold.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/JetReader.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
@@ -102,8 +103,28 @@ bool printIntegrityCheck(const Database& db)
     return false;
 }
 
+// A file of the old engine: its engine and its tables with the rows their definitions count,
+// then what it is.
+int oldEngineInfo(const QString& path)
+{
+    try {
+        const jet::Snapshot contents = jet::Snapshot::read(path);
+        cliOut() << "Database: " << QFileInfo(path).absoluteFilePath() << '\n'
+                 << "Engine: " << jet::engineName(contents.engine()) << '\n'
+                 << "Rows:\n";
+        for (const jet::Table& t : contents.tables())
+            cliOut() << "  " << t.name.leftJustified(12) << ' ' << t.storedRows << '\n';
+    } catch (const StoreError& e) {
+        printFailure(QStringLiteral("%1 could not be read").arg(path), e.reason(), e.detail());
+    }
+    toldOldEngineFile(path, true);
+    return CliFailure;
+}
+
 int info(const QString& path)
 {
+    if (jet::engineOf(path))
+        return oldEngineInfo(path);
     // The file as it is to be read: an interrupted save is rolled back first, when that leaves
     // a sound database.
     if (hasInterruptedSave(path)) {

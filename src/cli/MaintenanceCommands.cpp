@@ -6,9 +6,11 @@
 #include "store/Conversion.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/JetConversion.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"
+#include "transactions/TaskLastOccurrence.h"
 
 #include <QFileInfo>
 
@@ -56,8 +58,14 @@ int convert(const QString& path, bool metric)
 {
     const QString refused
         = QStringLiteral("drivetally-cli: %1 was not converted and is as it was: ");
+    const std::optional<OldEngineFile> old = examineOldEngineFile(path);
+    if (old && !old->convertible()) {
+        cliErr() << refused.arg(path) << "it is " << old->description() << ".\n";
+        return CliFailure;
+    }
     try {
-        readVersion1xVersion(path);
+        if (!old)
+            readVersion1xVersion(path);
     } catch (const StoreError& e) {
         cliErr()
             << refused.arg(path)
@@ -76,12 +84,18 @@ int convert(const QString& path, bool metric)
     }
     PrintedProblems problems;
     try {
-        const ConversionResult result = convertVersion1xFile(
-            path, keptFileName(base), SystemClock().now(),
-            [metric](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, metric); },
+        const ConversionResult result = convertOlderDatabaseFile(path, keptFileName(base),
+            SystemClock().now(),
+            {[metric](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, metric); },
+                RecalcTaskLastOccurrence},
             &problems);
-        cliOut() << "Converted " << path << " to version 2.0; the old database is kept as "
-                 << result.keptPath << ".\nRows:\n";
+        cliOut() << "Converted " << path;
+        if (old)
+            cliOut() << ", " << old->description() << ",";
+        cliOut() << " to version 2.0; the old database is kept as " << result.keptPath << ".\n";
+        for (const QString& note : result.notes)
+            cliOut() << note << '\n';
+        cliOut() << "Rows:\n";
         for (const auto& [table, rows] : result.rows)
             cliOut() << "  " << table.leftJustified(12) << ' ' << rows << '\n';
     } catch (const StoreError& e) {
@@ -116,8 +130,9 @@ int runConvertCommand(const QStringList& arguments)
         QStringLiteral("The household's distances are kilometres (for the fill-ups' economy)."));
     parser.addOption(metric);
     return runOnFile(parser, arguments,
-        QStringLiteral("Converts a database of version 1.x to version 2.0 in place, as opening it "
-                       "would: the old file is kept beside it under the first free name of "
-                       "NAME.v10, NAME.001, NAME.002, ..."),
+        QStringLiteral("Converts a database of version 1.x, or a file of the old database engine "
+                       "(Jet 3 or Jet 4) with schema 2.0, to version 2.0 in place, as opening it "
+                       "would: the old file is kept beside it, unchanged, under the first free "
+                       "name of NAME.v10, NAME.001, NAME.002, ..."),
         [&](const QString& file) { return convert(file, parser.isSet(metric)); });
 }

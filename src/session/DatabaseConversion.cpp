@@ -5,6 +5,7 @@
 #include "common/Format.h"
 #include "common/Prompts.h"
 #include "store/DatabaseFile.h"
+#include "store/JetConversion.h"
 #include "store/StoreError.h"
 
 namespace ConversionMessages {
@@ -17,6 +18,35 @@ QString question(const QString& path, const QString& keptPath, double version)
         + QStringLiteral(").  Would you like to convert this database to the newer version?  "
                          "(The old database named: (")
         + path + QStringLiteral(") will be saved to (") + keptPath + QStringLiteral(").");
+}
+
+QString question(const QString& path, const QString& keptPath, const OldEngineFile& file)
+{
+    const QString engine = jet::engineName(file.engine);
+    const QString offer = QStringLiteral("(The old database named: (") + path
+        + QStringLiteral(") will be saved to (") + keptPath + QStringLiteral(").");
+    if (file.holds == OldEngineFile::Holds::Version1x) {
+        // The question of version 1.x, with the engine named before the offer.
+        QString text = question(path, keptPath, file.version);
+        const QString ask = QStringLiteral("Would you like to convert");
+        return text.insert(text.indexOf(ask),
+            QStringLiteral("It is a file of the old database engine (%1).  ").arg(engine));
+    }
+    return QStringLiteral("The database is a file of the old database engine (%1) with schema "
+                          "%2.  Would you like to convert this database to the database engine "
+                          "of this program?  ")
+               .arg(engine, formatPattern(file.version, QStringLiteral("0.0")))
+        + offer;
+}
+
+QString heading(const QString& path)
+{
+    if (const std::optional<OldEngineFile> file = examineOldEngineFile(path);
+        file && file->holds == OldEngineFile::Holds::Schema20)
+        return QStringLiteral("Converting Database from the old engine (%1) with schema %2")
+            .arg(
+                jet::engineName(file->engine), formatPattern(file->version, QStringLiteral("0.0")));
+    return QStringLiteral("Converting Database from version 1.x to 2.0");
 }
 
 QString completedStatus()
@@ -38,11 +68,12 @@ QString failed(const QString& path, const QString& reason)
 
 } // namespace ConversionMessages
 
-ConversionOffer offerConversion(AppContext& ctx, double version)
+namespace {
+
+ConversionOffer offer(AppContext& ctx, const std::function<QString(const QString& kept)>& question)
 {
     const QString kept = keptFileName(keptFileBase(ctx.CurrentDbPath));
-    if (!ctx.prompts.askYesNo(ConversionMessages::question(ctx.CurrentDbPath, kept, version),
-            Prompts::Icon::Information, Prompts::Answer::Yes)) {
+    if (!ctx.prompts.askYesNo(question(kept), Prompts::Icon::Information, Prompts::Answer::Yes)) {
         ctx.CurrentDbPath.clear();
         ctx.CurrentDbBase.clear();
         return ConversionOffer::Declined;
@@ -51,15 +82,34 @@ ConversionOffer offerConversion(AppContext& ctx, double version)
     return ConversionOffer::Accepted;
 }
 
+} // namespace
+
+ConversionOffer offerConversion(AppContext& ctx, double version)
+{
+    return offer(ctx, [&](const QString& kept) {
+        return ConversionMessages::question(ctx.CurrentDbPath, kept, version);
+    });
+}
+
+ConversionOffer offerConversion(AppContext& ctx, const OldEngineFile& file)
+{
+    return offer(ctx, [&](const QString& kept) {
+        return ConversionMessages::question(ctx.CurrentDbPath, kept, file);
+    });
+}
+
 ConversionOutcome convertCurrentDatabase(
-    AppContext& ctx, const FuelEconomyRecalc& recalc, ConversionProgress* progress)
+    AppContext& ctx, const ConversionRecalcs& recalcs, ConversionProgress* progress)
 {
     ConversionOutcome outcome;
     try {
-        outcome.result = convertVersion1xFile(
-            ctx.CurrentDbPath, ctx.CurrentDbBase, ctx.clock.now(), recalc, progress);
+        outcome.result = convertOlderDatabaseFile(
+            ctx.CurrentDbPath, ctx.CurrentDbBase, ctx.clock.now(), recalcs, progress);
         outcome.converted = true;
         outcome.message = ConversionMessages::converted();
+        if (!outcome.result.notes.isEmpty())
+            outcome.message
+                += QStringLiteral("\n\n") + outcome.result.notes.join(QLatin1Char('\n'));
     } catch (const StoreError& e) {
         // An old version record without rows has its own message; the database is not
         // converted and nothing is opened.

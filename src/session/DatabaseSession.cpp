@@ -10,6 +10,7 @@
 #include "common/Settings.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/JetConversion.h"
 #include "store/KeyCounters.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -111,6 +112,25 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         return OpenOutcome::Failed;
     };
 
+    // A file of the old engine is offered for conversion when it is one of ours, and refused
+    // for what it is otherwise.
+    if (const std::optional<OldEngineFile> old = examineOldEngineFile(path)) {
+        if (!old->convertible())
+            return fail(SessionText::couldNotOpenBecause(
+                            path, QStringLiteral("it is ") + old->description()),
+                Icon::Information);
+        if (keptFileBase(path).isEmpty() && old->holds == OldEngineFile::Holds::Version1x)
+            return fail(versionNameError(path, old->version), Icon::None);
+        if (keptFileBase(path).isEmpty())
+            return fail(SessionText::couldNotOpenBecause(path,
+                            QStringLiteral("it is %1, and its name has no extension, from which "
+                                           "the name of the kept old file is made")
+                                .arg(old->description())),
+                Icon::Information);
+        if (offerConversion(ctx, *old) == ConversionOffer::Declined)
+            return OpenOutcome::Failed;
+        return OpenOutcome::Converting;
+    }
     // A database of an older version is offered for conversion before anything else reads it.
     if (const std::optional<double> old = version1xVersion(path)) {
         if (keptFileBase(path).isEmpty())

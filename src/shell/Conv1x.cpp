@@ -12,13 +12,13 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-Conv1x::Conv1x(Workspace& workspace, FuelEconomyRecalc recalc, QWidget* parent)
+Conv1x::Conv1x(Workspace& workspace, ConversionRecalcs recalcs, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("Conv1x"), parent)
-    , m_recalc(std::move(recalc))
+    , m_recalcs(std::move(recalcs))
 {
     setWindowTitle(tr("Converting Database"));
     applyScreenFace(this);
-    QLabel* heading = makeHeading(tr("Converting Database from version 1.x to 2.0"), this);
+    QLabel* heading = makeHeading(ConversionMessages::heading(ctx().CurrentDbPath), this);
     heading->setWordWrap(true);
 
     auto* progress = new QVBoxLayout;
@@ -114,7 +114,7 @@ void Conv1x::convert()
     ConversionOutcome outcome;
     {
         BusyCursor busy;
-        outcome = convertCurrentDatabase(ctx(), m_recalc, this);
+        outcome = convertCurrentDatabase(ctx(), m_recalcs, this);
         if (outcome.converted)
             status(ConversionMessages::completedStatus());
     }

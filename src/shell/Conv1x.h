@@ -10,14 +10,15 @@
 class QLabel;
 class QProgressBar;
 
-// The conversion of a version-1.x database, shown when the user accepts the offer made on
-// opening it: it converts CurrentDbPath as soon as it is first shown, with its progress, then
-// closes on a timer tick and says whether the new database is there to be opened.
+// The conversion of a version-1.x database, or of a file of the old engine with schema 2.0,
+// shown when the user accepts the offer made on opening it: it converts CurrentDbPath as soon
+// as it is first shown, with its progress, then closes on a timer tick and says whether the new
+// database is there to be opened.
 class Conv1x final : public ChildScreen, private ConversionProgress {
     Q_OBJECT
 public:
-    // `recalc` recomputes one automobile's fuel economy inside the conversion.
-    Conv1x(Workspace& workspace, FuelEconomyRecalc recalc, QWidget* parent = nullptr);
+    // `recalcs` recompute one automobile's fuel economy and tasks inside the conversion.
+    Conv1x(Workspace& workspace, ConversionRecalcs recalcs, QWidget* parent = nullptr);
 
 signals:
     // The screen has closed. `converted`: the new database stands under CurrentDbPath and is
@@ -38,7 +39,7 @@ private:
     void status(const QString& text) override;
     void problem(const QString& message) override;
 
-    FuelEconomyRecalc m_recalc;
+    ConversionRecalcs m_recalcs;
     QProgressBar* m_creation = nullptr;
     QProgressBar* m_copy = nullptr;
     QLabel* m_status = nullptr;

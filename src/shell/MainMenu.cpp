@@ -14,6 +14,7 @@
 #include "shell/StartUp.h"
 #include "transactions/FuelChain.h"
 #include "transactions/Log.h"
+#include "transactions/TaskLastOccurrence.h"
 #include "ui/BusyCursor.h"
 #include "ui/ChildScreen.h"
 #include "ui/ScreenArea.h"
@@ -199,9 +200,11 @@ void MainMenu::applyDatabaseState(OpenOutcome outcome)
 
 void MainMenu::showConversion()
 {
-    auto* screen = new Conv1x(*this, [this](const Database& db, qint32 autKey) {
-        RecalcFuelEconomy(db, autKey, m_ctx.settings.metric());
-    });
+    auto* screen = new Conv1x(*this,
+        {[this](const Database& db, qint32 autKey) {
+             RecalcFuelEconomy(db, autKey, m_ctx.settings.metric());
+         },
+            RecalcTaskLastOccurrence});
     // The new database opens once the screen has closed itself.
     connect(screen, &Conv1x::conversionFinished, this, [this](bool converted) {
         BusyCursor busy;

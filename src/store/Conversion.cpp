@@ -4,6 +4,7 @@
 #include "store/CrtDB.h"
 #include "store/Database.h"
 #include "store/FileReplacement.h"
+#include "store/JetReader.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
 #include "store/StoreError.h"
@@ -66,7 +67,9 @@ QString selectSql(const QString& table, const QStringList& columns, const QStrin
 }
 
 // The old file, read only: the engine never writes to it (nor rolls back a journal beside
-// it), and no view, trigger or default of its schema runs code on our behalf.
+// it), and no view, trigger or default of its schema runs code on our behalf. A file of the
+// old database engine is read through a private copy of its version-1.x tables, which holds
+// their values as such a file of our engine would.
 class OldFile {
 public:
     explicit OldFile(const QString& path)
@@ -75,6 +78,15 @@ public:
         const QFileInfo info(path);
         if (!info.isFile())
             throw StoreError(StoreError::Kind::NotFound, m_doing, QStringLiteral("no such file"));
+        if (jet::engineOf(path)) {
+            QStringList tables;
+            for (const version1x::Table& t : version1x::tables())
+                tables.append(t.name);
+            m_snapshot.emplace(jet::Snapshot::read(path, tables));
+            m_db = m_snapshot->handle();
+            exec("PRAGMA query_only = ON");
+            return;
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw StoreError(StoreError::Kind::NotFound, m_doing, file.errorString());
@@ -95,7 +107,11 @@ public:
         exec("PRAGMA trusted_schema = OFF");
         exec("PRAGMA query_only = ON");
     }
-    ~OldFile() { sqlite3_close_v2(m_db); }
+    ~OldFile()
+    {
+        if (!m_snapshot)
+            sqlite3_close_v2(m_db);
+    }
     OldFile(const OldFile&) = delete;
     OldFile& operator=(const OldFile&) = delete;
 
@@ -114,6 +130,7 @@ private:
     }
 
     QString m_doing;
+    std::optional<jet::Snapshot> m_snapshot;
     sqlite3* m_db = nullptr;
 };
 
@@ -602,8 +619,8 @@ std::optional<double> version1xVersion(const QString& path)
     }
 }
 
-ConversionResult convertVersion1xFile(const QString& path, const QString& keptPath,
-    const QDateTime& now, const FuelEconomyRecalc& recalc, ConversionProgress* progress)
+ConversionResult convertInPlace(const QString& path, const QString& keptPath, const QDateTime& now,
+    const ConversionBuild& build, ConversionProgress* progress)
 {
     int created = 0;
     const auto creation = [&] {
@@ -617,13 +634,6 @@ ConversionResult convertVersion1xFile(const QString& path, const QString& keptPa
     // The real file, so that a link to it finds the new database.
     const QString file = fileReplacement::realFilePath(path);
     const QString doing = QStringLiteral("Converting %1").arg(file);
-    std::optional<OldFile> old;
-    old.emplace(file);
-    checkTables(*old);
-    // A file without a version record is converted as far as it goes; the options step then
-    // refuses it.
-    if (const std::optional<double> version = storedVersion(*old); version && !(*version < 2.0))
-        throw notBelowTwo(*old, *version);
     if (QFileInfo::exists(keptPath) || QFileInfo(keptPath).isSymLink())
         throw StoreError(StoreError::Kind::Engine, doing,
             QStringLiteral("the name %1 for the old file is taken").arg(keptPath));
@@ -638,17 +648,14 @@ ConversionResult convertVersion1xFile(const QString& path, const QString& keptPa
             creation();
             Transaction transaction(db);
             CrtDB::createConvertedDatabaseSchema(db, now, creation);
-            Converter converter(*old, db, recalc, progress);
-            converter.run();
+            build(db, result);
             transaction.commit();
             const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
             if (verdict != QLatin1String("ok"))
                 throw StoreError(StoreError::Kind::Engine, doing,
                     QStringLiteral("the new database failed its check (%1)").arg(verdict));
             result.rows = rowCounts(db);
-            result.problems = converter.problems();
         }
-        old.reset(); // no file is open while the names change
         fileReplacement::keepUnderSecondName(file, keptPath, doing);
         kept = true;
         if (progress)
@@ -665,4 +672,25 @@ ConversionResult convertVersion1xFile(const QString& path, const QString& keptPa
         throw;
     }
     return result;
+}
+
+ConversionResult convertVersion1xFile(const QString& path, const QString& keptPath,
+    const QDateTime& now, const FuelEconomyRecalc& recalc, ConversionProgress* progress)
+{
+    std::optional<OldFile> old;
+    old.emplace(fileReplacement::realFilePath(path));
+    checkTables(*old);
+    // A file without a version record is converted as far as it goes; the options step then
+    // refuses it.
+    if (const std::optional<double> version = storedVersion(*old); version && !(*version < 2.0))
+        throw notBelowTwo(*old, *version);
+    return convertInPlace(
+        path, keptPath, now,
+        [&](const Database& db, ConversionResult& result) {
+            Converter converter(*old, db, recalc, progress);
+            converter.run();
+            result.problems = converter.problems();
+            old.reset(); // no file is open while the names change
+        },
+        progress);
 }

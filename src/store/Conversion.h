@@ -11,14 +11,15 @@
 class Database;
 
 // Converting a database file of version 1.x into one of version 2.0. The old file is read
-// with the engine's trust in its schema objects turned off and is never changed; the new
-// database is built under a temporary name in one transaction and renamed into place only
-// when it is whole, after the old file has been given its kept name.
+// with the engine's trust in its schema objects turned off (or, a file of the old database
+// engine, through store/JetReader.h) and is never changed; the new database is built under a
+// temporary name in one transaction and renamed into place only when it is whole, after the
+// old file has been given its kept name.
 
 // The version stored in a genuine version-1.x file at `path`: an SQLite file without
-// triggers or views, holding every version-1.x table with the columns the conversion reads,
-// and a version record (OptKey 9999) whose OptDBVers is below 2. Throws StoreError saying
-// why another file is not one; never changes the file.
+// triggers or views, or a file of the old engine, holding every version-1.x table with the
+// columns the conversion reads, and a version record (OptKey 9999) whose OptDBVers is below 2.
+// Throws StoreError saying why another file is not one; never changes the file.
 double readVersion1xVersion(const QString& path);
 // The same, as no value for a file that is not one.
 std::optional<double> version1xVersion(const QString& path);
@@ -47,12 +48,36 @@ constexpr int kCopySteps = 14;
 // Recomputes the distances and economies of one automobile's fill-ups, inside the
 // conversion's transaction (the fuel chain belongs to the transactions layer).
 using FuelEconomyRecalc = std::function<void(const Database& db, qint32 autKey)>;
+// Gives one automobile's tasks the date and odometer of their last maintenance, likewise.
+using TaskOccurrenceRecalc = std::function<void(const Database& db, qint32 autKey)>;
+
+// The recomputations a conversion may run, with the transactions layer's rules. A version-1.x
+// file needs the fuel economy only.
+struct ConversionRecalcs {
+    ConversionRecalcs(FuelEconomyRecalc fuel = {}, TaskOccurrenceRecalc tasks = {})
+        : fuelEconomy(std::move(fuel))
+        , taskLastOccurrence(std::move(tasks))
+    { }
+    FuelEconomyRecalc fuelEconomy;
+    TaskOccurrenceRecalc taskLastOccurrence;
+};
 
 struct ConversionResult {
     QString keptPath; // where the old file is kept
     std::vector<std::pair<QString, qint64>> rows; // rows of every table of the new database
     QStringList problems; // what the progress was told through problem()
+    QStringList notes; // what the conversion changed of the copied values, and why
 };
+
+// The replacement every conversion makes: the new database is built under a temporary name
+// beside `file` by `build` (inside one transaction, on the converted schema without a version
+// record), checked, and takes the file's name once the old file has its second name
+// `keptPath` (which must be free). On any failure (StoreError) the old file is under its own
+// name as it was, and nothing else is left. `build` notes in the result what it passed over or
+// changed.
+using ConversionBuild = std::function<void(const Database& db, ConversionResult& result)>;
+ConversionResult convertInPlace(const QString& file, const QString& keptPath, const QDateTime& now,
+    const ConversionBuild& build, ConversionProgress* progress);
 
 // Converts the genuine version-1.x file at `path` in place: the old file is kept under
 // `keptPath` (which must be free) and a version-2.0 database takes its name. On any failure

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/DateText.h"
+#include "store/JetConversion.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -53,8 +54,12 @@ void checkHeader(const QString& path)
     const auto refuse = [&](const char* why) {
         return StoreError(StoreError::Kind::NotADatabase, doing, QString::fromLatin1(why));
     };
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        // A file of the old engine is told for what it is: most of them can be converted.
+        if (const std::optional<OldEngineFile> old = examineOldEngineFile(path))
+            throw StoreError(StoreError::Kind::NotADatabase, doing, old->refusal());
         throw refuse("file is not a database");
+    }
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     if (qFromBigEndian<qint32>(bytes + 68) != Database::kApplicationId)
         throw refuse("not a Drivetally database");

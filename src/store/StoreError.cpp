@@ -88,6 +88,9 @@ QString StoreError::reason() const
         return QStringLiteral("the file is damaged or is not a Drivetally database (%1)")
             .arg(m_engineText);
     case Kind::Damaged:
+        // Our own words name what is damaged; the engine's say nothing a user can act on.
+        if (m_code == 0 && m_engineText.startsWith(QLatin1String("the ")))
+            return m_engineText;
         return QStringLiteral("the database file is damaged");
     case Kind::Disk:
         return QStringLiteral("the disk could not be written to (it may be full)");

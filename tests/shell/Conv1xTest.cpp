@@ -26,8 +26,8 @@ struct Screen {
 // Opens the screen on CurrentDbPath as the offer leaves it.
 Screen openConversion(TestWorkspace& workspace)
 {
-    auto* screen = new Conv1x(
-        workspace, [](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, false); });
+    auto* screen = new Conv1x(workspace,
+        {[](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, false); }});
     auto spy = std::make_unique<QSignalSpy>(screen, &Conv1x::conversionFinished);
     workspace.openScreen(screen, Workspace::Size::Maximized);
     return {screen, std::move(spy)};

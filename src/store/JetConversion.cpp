@@ -601,8 +601,9 @@ StoreError notConvertible(const QString& path, const OldEngineFile& kind)
 
 QString OldEngineFile::description() const
 {
-    const QString engineText
-        = QStringLiteral("a database of the old engine (%1)").arg(jet::engineName(engine));
+    const QString engineText = engine == jet::Engine::Later
+        ? QStringLiteral("a database of the later engine of Access (ACE)")
+        : QStringLiteral("a database of the old engine (%1)").arg(jet::engineName(engine));
     if (holds == Holds::Other)
         return engineText + QStringLiteral(" that is not a Drivetally database (%1)").arg(reason);
     if (holds == Holds::Unreadable)
@@ -658,6 +659,14 @@ std::optional<OldEngineFile> examineOldEngineFile(const QString& path, bool ever
     const std::optional<jet::Engine> engine = jet::engineOf(path);
     if (!engine)
         return std::nullopt;
+    if (*engine == jet::Engine::Later) {
+        OldEngineFile kind;
+        kind.engine = *engine;
+        kind.holds = Holds::Unreadable;
+        kind.reason = QStringLiteral("Drivetally reads the files of Jet 3 and Jet 4 only; Access "
+                                     "saves it in the format of Access 2000 for that");
+        return kind;
+    }
     try {
         OldEngineFile kind
             = examineOldEngineSnapshot(jet::Snapshot::read(path, {QStringLiteral("Opt")}));

@@ -1,3 +1,4 @@
+#include "JetFiles.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 #include "TestWorkspace.h"
@@ -8,6 +9,7 @@
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "transactions/FuelChain.h"
+#include "transactions/TaskLastOccurrence.h"
 
 #include <QAction>
 #include <QLabel>
@@ -85,6 +87,37 @@ private slots:
         QVERIFY(env.ctx->CurrentDbBase.isEmpty());
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
         QVERIFY(QFileInfo::exists(env.path("cars.v10")));
+    }
+
+    // A file of the old engine with schema 2.0: the heading names it, and the message that ends
+    // the conversion says what was recomputed.
+    void convertsAFileOfTheOldEngine()
+    {
+        TestEnv env;
+        TestWorkspace workspace(*env.ctx);
+        const QString file = copyJetFixture("household-v20.mdb", env.path("cars.mdb"));
+        const FileStamp before = stampOf(file);
+        env.ctx->CurrentDbPath = file;
+        env.ctx->CurrentDbBase = env.path("cars.v10");
+
+        auto* screen = new Conv1x(workspace,
+            {[](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, false); },
+                RecalcTaskLastOccurrence});
+        QSignalSpy finished(screen, &Conv1x::conversionFinished);
+        workspace.openScreen(screen, Workspace::Size::Maximized);
+        const QList<QLabel*> labels = screen->findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->text()
+                == "Converting Database from the old engine (Jet 4) with schema 2.0";
+        }));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(env.prompts.messages(),
+            QStringList({"The database has been converted successfully\n\nThe fuel economy and "
+                         "the tasks' last occurrences agree with the transactions: nothing was "
+                         "recomputed."}));
+        QCOMPARE(stampOf(env.path("cars.v10")), before);
+        QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
     }
 
     void failureOpensNothing()

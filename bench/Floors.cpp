@@ -1,6 +1,7 @@
 #include "Floors.h"
 
 #include "store/Schema.h"
+#include "store/Version1xTables.h"
 
 #include <QByteArray>
 #include <cmath>
@@ -407,6 +408,71 @@ void recomputeChain(const QString& path, qint32 autKey)
             readAll(read, 7);
     }
     db.exec("COMMIT");
+}
+
+QStringList version1xConversionStatements()
+{
+    QStringList sql;
+    for (const char* table : {"Aut", "AutCat", "AutRec", "AutIns", "Log", "LogCat", "Mth", "Opt",
+             "RptChk", "RptMnt", "RptLn1", "RptLn2", "USysLogUse", "USysLogCmp"}) {
+        for (const QString& statement : schema::createStatements(schema::table(table)))
+            sql.append(statement);
+    }
+    sql << "INSERT INTO USysLogCmp VALUES ('2026-12-01 12:00:00', 0)"
+        << "INSERT INTO Mth VALUES (1, 'January'), (2, 'February'), (3, 'March'), (4, 'April'), "
+           "(5, 'May'), (6, 'June'), (7, 'July'), (8, 'August'), (9, 'September'), "
+           "(10, 'October'), (11, 'November'), (12, 'December')";
+    sql << "INSERT INTO Aut SELECT AutKey, 0, AutNam, AutVinNbr, AutPurDate, AutPurDlr, "
+           "AutPurAdr1, AutPurCity, AutPurSt, AutPurZip, AutPurSlsmn, AutPurSlsmnPh, "
+           "AutPurSlsMgr, AutPurSlsMgrPh, AutPurRepTech, AutPurRepTechPh, AutPrice, AutLicNbr, "
+           "AutOdo, NULL, AutLseStrMile, AutLseEndMile, AutLseMths, -1, -1 FROM old.Aut";
+    for (const version1x::Slot& s : version1x::taskSlots()) {
+        const QString table = QLatin1String(s.category->table);
+        const QString description = s.userTask()
+            ? QStringLiteral("coalesce(nullif(%1, ''), '%2')").arg(s.descriptionColumn(), s.name)
+            : QStringLiteral("'%1'").arg(s.name);
+        sql << QStringLiteral("INSERT INTO AutCat SELECT 96 * (%1Key - 1) + %2, 0, %1Key, %3, "
+                              "'%4', 'Yes', %5, %6, %7, %8 FROM old.%1")
+                   .arg(table)
+                   .arg(s.number)
+                   .arg(description, QLatin1String(s.category->type), s.taskColumn("OD"),
+                       s.taskColumn("OM"), s.taskColumn("LD"), s.taskColumn("LM"));
+    }
+    sql << "INSERT INTO AutRec SELECT AutRecKey, 0, ' ' || RecOct, RecEngOil, RecWipeL, RecWipeR, "
+           "NULL, RecSprkPlg, RecTireSize, RecTirePrsF, RecTirePrsR FROM old.AutRec"
+        << "INSERT INTO Log SELECT row_number() OVER (ORDER BY GasDate, GasAut, GasOdo), 0, 'Gas', "
+           "GasAut, GasDate, CAST(substr(GasDate, 6, 2) AS INTEGER), GasOdo, GasStn, "
+           "coalesce(GasMileAccr, 0), GasGal, coalesce(GasMilePerGal, 0), GasOct, GasPrice, "
+           "GasCost, GasMemo FROM old.Gas"
+        << "CREATE TEMP TABLE MntLog AS SELECT MntKey, MntAut, (SELECT count(*) FROM old.Gas) + "
+           "row_number() OVER (ORDER BY MntDate, MntKey) AS LogKey FROM old.Mnt"
+        << "INSERT INTO Log SELECT LogKey, 0, 'Mnt', Mnt.MntAut, MntDate, "
+           "CAST(substr(MntDate, 6, 2) AS INTEGER), MntOdo, MntName, NULL, NULL, NULL, NULL, NULL, "
+           "MntCost, MntComment FROM old.Mnt JOIN MntLog ON MntLog.MntKey = Mnt.MntKey";
+    QStringList links;
+    for (const version1x::Slot& s : version1x::taskSlots()) {
+        const QString table = QLatin1String(s.category->linkTable);
+        links << QStringLiteral("SELECT LogKey, MntLog.MntAut AS Aut, %1 AS Slot FROM old.%2 JOIN "
+                                "MntLog ON MntLog.MntKey = %2.%2Key WHERE %3 <> 0")
+                     .arg(s.number)
+                     .arg(table, s.linkColumn());
+    }
+    sql << "INSERT INTO LogCat SELECT row_number() OVER (ORDER BY LogKey, Slot), 0, Aut, LogKey, "
+           "96 * (Aut - 1) + Slot FROM ("
+            + links.join(" UNION ALL ") + ")"
+        << "INSERT INTO AutIns SELECT InsKey, 0, InsPlcyNbr, InsCmpName, InsCmpAdr1, InsCmpCity, "
+           "InsCmpSt, InsCmpZip, InsCmpPh, InsCmpFax, InsAgtName, InsAgtAdr1, InsAgtCity, "
+           "InsAgtSt, InsAgtZip, InsAgtPh, InsAgtFax, InsDed, InsLiab, InsComp, InsColl, "
+           "InsPropDmg, InsBodInj, InsMedPymt, InsTowLbr, NULL, InsUD01, InsUP01, InsUD02, "
+           "InsUP02, InsUD03, InsUP03 FROM old.Ins"
+        << "DELETE FROM AutCat WHERE substr(CatDesc, -6) IN ('User 1', 'User 2', 'User 3') AND "
+           "CatKey NOT IN (SELECT CatCat FROM LogCat)"
+        << "INSERT INTO Log SELECT (SELECT max(LogKey) FROM Log) + row_number() OVER (ORDER BY "
+           "AutNam, AutKey), 0, 'Pur', AutKey, AutPurDate, NULL, coalesce(AutStrMile, 0), "
+           "'Automobile Purchased', 0, 0, 0, 0, 0, 0, NULL FROM Aut"
+        << "INSERT INTO Opt SELECT OptKey, 2, 0, OptLastAut, (SELECT 96 * max(AutRp2Key) FROM "
+           "old.AutRp2), (SELECT max(LogKey) FROM Log), (SELECT count(*) FROM LogCat) FROM old.Opt";
+    return sql;
 }
 
 } // namespace floors

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The least plain SQLite work that reads and writes the same rows as each benchmarked
@@ -29,5 +30,10 @@ void deleteAutomobile(const QString& path, qint32 autKey);
 // Read an automobile's purchase row and fill-ups in their order, in one transaction (a chain
 // already right has nothing to write).
 void recomputeChain(const QString& path, qint32 autKey);
+
+// The same rows as the version-1.x conversion writes, copied by the engine itself from the old
+// file attached as "old": INSERT ... SELECT for every table, every task slot and every link
+// column, in one transaction with the new schema's statements first.
+QStringList version1xConversionStatements();
 
 } // namespace floors

@@ -34,14 +34,14 @@ namespace {
 using Holds = OldEngineFile::Holds;
 using FieldType = schema::FieldType;
 
-QString quotedName(const QString& name)
+QString quotedJetName(const QString& name)
 {
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-bool isNumber(jet::Type type)
+bool isJetNumber(jet::Type type)
 {
     switch (type) {
     case jet::Type::Byte:
@@ -58,13 +58,13 @@ bool isNumber(jet::Type type)
 }
 
 // Whether a column of the old engine's type holds what the field keeps.
-bool fits(jet::Type type, FieldType field)
+bool jetTypeFits(jet::Type type, FieldType field)
 {
     switch (field) {
     case FieldType::Long:
     case FieldType::Integer:
     case FieldType::Double:
-        return isNumber(type);
+        return isJetNumber(type);
     case FieldType::DateTime:
         return type == jet::Type::DateTime;
     case FieldType::YesNo:
@@ -94,7 +94,7 @@ QString whatFieldKeeps(FieldType field)
     return QStringLiteral("a text");
 }
 
-QString typeName(jet::Type type)
+QString jetTypeName(jet::Type type)
 {
     switch (type) {
     case jet::Type::YesNo:
@@ -126,7 +126,7 @@ QString typeName(jet::Type type)
 }
 
 // The first of the tables that the file lacks, or none.
-template <typename Names> std::optional<QString> firstMissing(const jet::Snapshot& s, Names names)
+template <typename Names> std::optional<QString> firstMissingTable(const jet::Snapshot& s, Names names)
 {
     for (const QString& name : names) {
         if (!s.table(name))
@@ -153,7 +153,7 @@ QStringList version1xTableNames()
 
 // Why the tables of version 2.0 in the file are not ours, or nothing when they are: every
 // column there, of a type that holds what the field keeps.
-std::optional<QString> schemaProblem(const jet::Snapshot& s)
+std::optional<QString> schema20Problem(const jet::Snapshot& s)
 {
     for (const schema::Table& t : schema::tables()) {
         const jet::Table* table = s.table(QLatin1String(t.name));
@@ -162,10 +162,10 @@ std::optional<QString> schemaProblem(const jet::Snapshot& s)
             if (!c)
                 return QStringLiteral("its table %1 has no column %2")
                     .arg(table->name, QLatin1String(f.name));
-            if (!fits(c->type, f.type))
+            if (!jetTypeFits(c->type, f.type))
                 return QStringLiteral("the column %1 of its table %2 is of the type %3, where "
                                       "Drivetally keeps %4")
-                    .arg(c->name, table->name, typeName(c->type), whatFieldKeeps(f.type));
+                    .arg(c->name, table->name, jetTypeName(c->type), whatFieldKeeps(f.type));
         }
     }
     return std::nullopt;
@@ -197,7 +197,7 @@ std::optional<double> recordedVersion(const jet::Snapshot& s, QString& problem)
     Statement q(s.handle(),
         QStringLiteral("SELECT OptDBVers FROM %1 WHERE OptKey = ? AND typeof(OptDBVers) IN "
                        "('integer', 'real')")
-            .arg(quotedName(opt->name))
+            .arg(quotedJetName(opt->name))
             .toUtf8(),
         QStringLiteral("Reading the version record"));
     q.bind(1, qint64(schema::kVersionKey));
@@ -209,7 +209,7 @@ std::optional<double> recordedVersion(const jet::Snapshot& s, QString& problem)
 }
 
 // A day of the calendar as the reader writes it: "YYYY-MM-DD", or with "HH:MM:SS".
-bool isDateText(QByteArrayView text)
+bool isJetDateText(QByteArrayView text)
 {
     const QString s = QString::fromLatin1(text);
     if (text.size() == 10)
@@ -220,7 +220,7 @@ bool isDateText(QByteArrayView text)
 
 // The fields that always hold a date and a time: when a usage period or a maintenance
 // happened. A time of midnight there is still a time.
-bool isTimeStamp(const char* field)
+bool isTimeStampField(const char* field)
 {
     for (const char* stamp : {"UseDateStr", "UseDateEnd", "CmpDate"}) {
         if (qstrcmp(field, stamp) == 0)
@@ -230,7 +230,7 @@ bool isTimeStamp(const char* field)
 }
 
 // Characters of a UTF-8 text: every byte that does not continue a character.
-qsizetype characters(QByteArrayView utf8)
+qsizetype utf8Characters(QByteArrayView utf8)
 {
     qsizetype count = 0;
     for (const char c : utf8) {
@@ -242,7 +242,7 @@ qsizetype characters(QByteArrayView utf8)
 
 // Binds the old value to the new field, or says what is wrong with it in words that follow
 // "holds".
-std::optional<QString> bindField(
+std::optional<QString> bindJetValue(
     Statement& add, int parameter, const Statement& row, int column, const schema::Field& f)
 {
     sqlite3_value* value = row.valueAt(column);
@@ -285,9 +285,9 @@ std::optional<QString> bindField(
         return std::nullopt;
     case FieldType::DateTime: {
         const QByteArrayView text = row.bytesAt(column);
-        if (type != SQLITE_TEXT || !isDateText(text))
+        if (type != SQLITE_TEXT || !isJetDateText(text))
             return QStringLiteral("no day of the calendar (%1)").arg(row.textAt(column));
-        if (isTimeStamp(f.name) && text.size() == 10)
+        if (isTimeStampField(f.name) && text.size() == 10)
             add.bind(parameter, row.textAt(column) + QStringLiteral(" 00:00:00"));
         else
             add.bind(parameter, value);
@@ -299,7 +299,7 @@ std::optional<QString> bindField(
         add.bind(parameter, value);
         return std::nullopt;
     case FieldType::Text: {
-        const qsizetype length = characters(row.bytesAt(column));
+        const qsizetype length = utf8Characters(row.bytesAt(column));
         if (length > f.size)
             return QStringLiteral("a text of %1 characters, longer than the %2 it takes")
                 .arg(length)
@@ -314,7 +314,7 @@ std::optional<QString> bindField(
     return std::nullopt;
 }
 
-QString automobileName(const QString& name, qint64 key)
+QString namedAutomobile(const QString& name, qint64 key)
 {
     return name.isEmpty() ? QStringLiteral("automobile %1").arg(key)
                           : QStringLiteral("%1 (automobile %2)").arg(name).arg(key);
@@ -418,18 +418,18 @@ private:
             }
         }
         for (const schema::Field& f : to.fields) {
-            columns.append(quotedName(from.column(QLatin1String(f.name))->name));
-            fields.append(quotedName(QLatin1String(f.name)));
+            columns.append(quotedJetName(from.column(QLatin1String(f.name))->name));
+            fields.append(quotedJetName(QLatin1String(f.name)));
             placeholders.append(QStringLiteral("?"));
         }
         Statement rows(m_old.handle(),
             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                .arg(columns.join(QStringLiteral(", ")), quotedName(from.name))
+                .arg(columns.join(QStringLiteral(", ")), quotedJetName(from.name))
                 .toUtf8(),
             QStringLiteral("Reading %1").arg(from.name));
         Statement add(m_db,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quotedName(name), fields.join(QStringLiteral(", ")),
+                .arg(quotedJetName(name), fields.join(QStringLiteral(", ")),
                     placeholders.join(QStringLiteral(", ")))
                 .toUtf8(),
             QStringLiteral("Writing %1").arg(name));
@@ -448,7 +448,7 @@ private:
                                   .arg(which(), QLatin1String(to.fields[size_t(keyField)].name)));
             for (size_t f = 0; f < to.fields.size(); ++f) {
                 if (const std::optional<QString> wrong
-                    = bindField(add, int(f) + 1, rows, int(f), to.fields[f]))
+                    = bindJetValue(add, int(f) + 1, rows, int(f), to.fields[f]))
                     throw refusal(QStringLiteral("the field %1 of %2 holds %3")
                                       .arg(QLatin1String(to.fields[f].name), which(), *wrong));
             }
@@ -554,7 +554,7 @@ private:
             const QHash<qint64, int> changed = changedByAutomobile(before, valuesOf(sql));
             for (const auto& [key, name] : automobiles) {
                 if (const int n = changed.value(key))
-                    m_notes.append(note(n, automobileName(name, key)));
+                    m_notes.append(note(n, namedAutomobile(name, key)));
             }
         };
         run(m_recalcs.fuelEconomy, fillUps, ConversionText::checkingFuelEconomy(),
@@ -591,7 +591,7 @@ private:
     QStringList m_notes;
 };
 
-StoreError notConvertible(const QString& path, const OldEngineFile& kind)
+StoreError notConvertibleJetFile(const QString& path, const OldEngineFile& kind)
 {
     return StoreError(StoreError::Kind::NotADatabase, QStringLiteral("Converting %1").arg(path),
         QStringLiteral("the file is %1").arg(kind.description()));
@@ -634,14 +634,14 @@ OldEngineFile examineOldEngineSnapshot(const jet::Snapshot& s)
         return kind;
     kind.version = *version;
     if (*version == schema::kDatabaseVersion) {
-        if (const std::optional<QString> missing = firstMissing(s, schemaTableNames()))
+        if (const std::optional<QString> missing = firstMissingTable(s, schemaTableNames()))
             kind.reason = QStringLiteral("it lacks the table %1").arg(*missing);
-        else if (const std::optional<QString> problem = schemaProblem(s))
+        else if (const std::optional<QString> problem = schema20Problem(s))
             kind.reason = *problem;
         else
             kind.holds = Holds::Schema20;
     } else if (*version < schema::kDatabaseVersion) {
-        if (const std::optional<QString> missing = firstMissing(s, version1xTableNames()))
+        if (const std::optional<QString> missing = firstMissingTable(s, version1xTableNames()))
             kind.reason = QStringLiteral("it lacks the table %1 of version 1.x").arg(*missing);
         else if (const std::optional<QString> problem = version1xProblem(s))
             kind.reason = *problem;
@@ -689,7 +689,7 @@ ConversionResult convertJetSnapshot(const jet::Snapshot& contents, const QString
 {
     const OldEngineFile kind = examineOldEngineSnapshot(contents);
     if (kind.holds != Holds::Schema20)
-        throw notConvertible(path, kind);
+        throw notConvertibleJetFile(path, kind);
     return convertInPlace(
         path, keptPath, now,
         [&](const Database& db, ConversionResult& result) {
@@ -713,7 +713,7 @@ ConversionResult convertOlderDatabaseFile(const QString& path, const QString& ke
         if (kind->holds == Holds::Schema20)
             return convertJetFile(path, keptPath, now, recalcs, progress);
         if (!kind->convertible())
-            throw notConvertible(path, *kind);
+            throw notConvertibleJetFile(path, *kind);
     }
     return convertVersion1xFile(path, keptPath, now, recalcs.fuelEconomy, progress);
 }

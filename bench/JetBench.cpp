@@ -47,7 +47,8 @@ QByteArray jetDate(double days)
     const qint64 seconds = std::llround(std::fabs(days - whole) * 86400.0);
     const QDateTime at(QDate(1899, 12, 30).addDays(qint64(whole)), QTime(0, 0));
     return at.addSecs(seconds)
-        .toString(seconds == 0 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .toString(
+            seconds == 0 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .toUtf8();
 }
 
@@ -86,8 +87,8 @@ void copyTable(MdbHandle* mdb, const QString& name, sqlite3* db, const QString& 
                 const QByteArray text = jetDate(mdb_get_double(mdb->pg_buf, start));
                 sqlite3_bind_text(add, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             } else {
-                char* text = mdb_col_to_string(
-                    mdb, mdb->pg_buf, start, col->col_type, col->cur_value_len);
+                char* text
+                    = mdb_col_to_string(mdb, mdb->pg_buf, start, col->col_type, col->cur_value_len);
                 sqlite3_bind_text(add, i, text, -1, SQLITE_TRANSIENT);
                 g_free(text);
             }

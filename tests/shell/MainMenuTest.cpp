@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "JetFiles.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -249,6 +250,35 @@ private slots:
             QCOMPARE(env.ctx->CurrentUseKey, 2);
         }
         QCOMPARE(env.prompts.messages(), QStringList());
+    }
+
+    // File > Open on a file of the old database engine, as a new user meets it: the offer, the
+    // conversion screen, and the converted household open in its transaction list, with the
+    // old file beside it as it was.
+    void fileOpenConvertsAFileOfTheOldEngine()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        const QString file = copyJetFixture("household-v20.mdb", env.path("Old Cars.MDB"));
+        const FileStamp before = stampOf(file);
+        MainMenu window(*env.ctx);
+        window.startUp(withHelp());
+        env.prompts.queueFile(file);
+        env.prompts.queueYes();
+        window.findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.windowTitle(), QStringLiteral("Drivetally v2.1 - Old Cars"), 20000);
+        const QList<ChildScreen*> screens = window.findChildren<ChildScreen*>();
+        QVERIFY(std::any_of(screens.begin(), screens.end(),
+            [](const ChildScreen* s) { return s->objectName() == "Log"; }));
+        QCOMPARE(env.prompts.messages().size(), 2);
+        QVERIFY(env.prompts.messages().first().startsWith(
+            "The database is a file of the old database engine (Jet 4) with schema 2.0."));
+        QVERIFY(env.prompts.messages().last().startsWith(
+            "The database has been converted successfully"));
+        QCOMPARE(stampOf(env.path("Old Cars.v10")), before);
+        QCOMPARE(env.settings->lastDbOpen(), file);
+        QCOMPARE(Database::open(file).scalar("SELECT count(*) FROM Log").toInt(), 381);
     }
 
     // Closing the database, opening another or ending the program while a new automobile is

@@ -165,8 +165,9 @@ void AutSel::confirm()
 
 void AutSel::deleteChosen(qint32 autKey, const QString& autNam)
 {
+    // No is the default: one Enter must not remove an automobile with all its history.
     if (!ctx().prompts.askYesNo(
-            deleteAutomobileQuestion(autNam), Prompts::Icon::Question, Prompts::Answer::Yes))
+            deleteAutomobileQuestion(autNam), Prompts::Icon::Question, Prompts::Answer::No))
         return;
     if (!onDatabase([&](const Database& db) { deleteAutomobile(db, autKey); }))
         return;

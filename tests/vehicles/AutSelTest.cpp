@@ -118,17 +118,19 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint32>("key");
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("Yes") << "Family Van" << 1 << true;
-        QTest::newRow("No") << "Family Van" << 1 << false;
-        QTest::newRow("an inactive automobile") << "Beetle" << 2 << true;
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Yes") << "Family Van" << 1 << "Yes";
+        QTest::newRow("No") << "Family Van" << 1 << "No";
+        QTest::newRow("Enter: the default answer keeps it") << "Family Van" << 1 << "";
+        QTest::newRow("an inactive automobile") << "Beetle" << 2 << "Yes";
     }
 
     void deleteAsksThenTakesEverything()
     {
         QFETCH(QString, name);
         QFETCH(qint32, key);
-        QFETCH(bool, yes);
+        QFETCH(QString, answer);
+        const bool yes = answer == QLatin1String("Yes");
         TestEnv env;
         Screen s(env, 3);
         auto* log = s.workspace.find<Log>(QStringLiteral("Log"));
@@ -136,9 +138,9 @@ private slots:
         filter->setCurrentIndex(filter->findText(QStringLiteral("Coupe")));
         emit filter->activated(filter->currentIndex());
         QSignalSpy deleted(&env.ctx->changes, &ChangeNotifier::automobileDeleted);
-        if (yes)
+        if (answer == QLatin1String("Yes"))
             env.prompts.queueYes();
-        else
+        else if (answer == QLatin1String("No"))
             env.prompts.queueNo();
         s.select(name);
         s.ok();
@@ -149,6 +151,7 @@ private slots:
                 + "?  Deleting the automobile will also delete all information related to "
                   "that automobile.");
         QCOMPARE(env.prompts.shown()[0].icon, Prompts::Icon::Question);
+        QCOMPARE(env.prompts.shown()[0].defaultAnswer, Prompts::Answer::No);
         QVERIFY(!s.isOpen());
         const Database db = s.db();
         const int left = yes ? 0 : 1;

@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/DueCheck.h"
+#include "tasks/DueNotice.h"
 
 #include <QDate>
 #include <QLocale>
@@ -26,19 +27,8 @@ struct DueOptions {
 // The reminder: one line per automobile with due tasks.
 void notify(const QList<AutomobileDue>& result)
 {
-    QStringList lines;
-    for (const AutomobileDue& automobile : result) {
-        const qsizetype count = automobile.items.size();
-        if (count > 0) {
-            lines << QStringLiteral("%1: %2 %3 due")
-                         .arg(automobile.name)
-                         .arg(count)
-                         .arg(count == 1 ? QStringLiteral("task") : QStringLiteral("tasks"));
-        }
-    }
     QString whyNot;
-    if (!sendDesktopNotification(
-            QStringLiteral("Upkeep tasks are due"), lines.join(QLatin1Char('\n')), &whyNot))
+    if (!sendDesktopNotification(dueNotice(result), &whyNot))
         cliErr() << "drivetally-cli: no desktop notification was shown: " << whyNot << '\n';
 }
 

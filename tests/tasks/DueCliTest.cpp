@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include "tasks/DueCheck.h"
+#include "tasks/DueNotice.h"
 
 #include <QDBusConnection>
 #include <QSignalSpy>
@@ -22,10 +23,15 @@ public:
     QStringList received;
 
 public slots:
-    uint Notify(const QString& appName, uint, const QString&, const QString& summary,
-        const QString& body, const QStringList&, const QVariantMap&, int)
+    QStringList GetCapabilities()
     {
-        received << appName + QLatin1Char('|') + summary + QLatin1Char('|') + body;
+        return {QStringLiteral("body"), QStringLiteral("body-markup")};
+    }
+    uint Notify(const QString& appName, uint, const QString&, const QString& summary,
+        const QString& body, const QStringList&, const QVariantMap& hints, int)
+    {
+        received << appName + QLatin1Char('|') + summary + QLatin1Char('|') + body
+                + QLatin1Char('|') + hints.value(QStringLiteral("desktop-entry")).toString();
         return 1;
     }
 };
@@ -220,12 +226,56 @@ private slots:
                 QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QString());
             }
             QCOMPARE(service.received,
-                QStringList({"Drivetally|Upkeep tasks are due|Sedan: 1 task due"}));
+                QStringList({"Drivetally|Upkeep tasks are due|Sedan: 1 task due|drivetally"}));
             connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
         }
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-desktop"));
         bus.terminate();
         bus.waitForFinished(5000);
+    }
+
+    // Names reach the desktop as typed: escaped where the service reads markup in bodies
+    // (where "Tom & <b>Van</b>" would show bold, or make the service refuse the notice), left
+    // as they are where it does not, and a "%2" in a name is no placeholder.
+    void notificationTextIsPlainText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("markup");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("markup in a name")
+            << "<b>Van</b>" << true << "&lt;b&gt;Van&lt;/b&gt;: 2 tasks due\nSedan: 1 task due";
+        QTest::newRow("ampersand and quotes") << "Tom & \"Jo's\" Van" << true
+                                              << "Tom &amp; &quot;Jo&apos;s&quot; Van: 2 tasks "
+                                                 "due\nSedan: 1 task due";
+        QTest::newRow("a service without markup")
+            << "Tom & <b>Van</b>" << false << "Tom & <b>Van</b>: 2 tasks due\nSedan: 1 task due";
+        QTest::newRow("a placeholder in a name")
+            << "Van %2" << true << "Van %2: 2 tasks due\nSedan: 1 task due";
+    }
+
+    void notificationTextIsPlainText()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, markup);
+        QFETCH(QString, body);
+        AutomobileDue van;
+        van.name = name;
+        van.items = {{QStringLiteral("Oil"), {}}, {QStringLiteral("Wash"), {}}};
+        AutomobileDue idle;
+        idle.name = QStringLiteral("Idle");
+        AutomobileDue sedan;
+        sedan.name = QStringLiteral("Sedan");
+        sedan.items = {{QStringLiteral("Tires"), {}}};
+
+        const QVariantList arguments = notifyArguments(dueNotice({van, idle, sedan}), markup);
+        QCOMPARE(arguments.size(), 8);
+        QCOMPARE(arguments[0].toString(), QStringLiteral("Drivetally"));
+        QCOMPARE(arguments[1].metaType(), QMetaType::fromType<uint>());
+        QCOMPARE(arguments[3].toString(), QStringLiteral("Upkeep tasks are due"));
+        QCOMPARE(arguments[4].toString(), body);
+        QCOMPARE(arguments[6].toMap(),
+            QVariantMap({{QStringLiteral("desktop-entry"), QStringLiteral("drivetally")}}));
+        QCOMPARE(arguments[7].toInt(), -1);
     }
 };
 

@@ -182,3 +182,36 @@ QByteArray csvLine(const QStringList& fields, char separator)
     out += "\r\n";
     return out;
 }
+
+namespace {
+
+bool startsLikeAFormula(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case u'=':
+    case u'+':
+    case u'-':
+    case u'@':
+    case u'\t':
+    case u'\r':
+    case u'\'':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString spreadsheetSafeText(const QString& text)
+{
+    return startsLikeAFormula(text) ? QLatin1Char('\'') + text : text;
+}
+
+QString fromSpreadsheetSafeText(const QString& cell)
+{
+    return cell.startsWith(QLatin1Char('\'')) && startsLikeAFormula(cell.mid(1)) ? cell.mid(1)
+                                                                                 : cell;
+}

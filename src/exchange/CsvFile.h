@@ -40,3 +40,11 @@ CsvTable readCsv(const QByteArray& bytes);
 // One record as a line ending in CRLF: fields holding the separator, a quote, a line break
 // or blanks at either end are quoted, the rest are written as they are.
 QByteArray csvLine(const QStringList& fields, char separator = ',');
+
+// A text cell as a spreadsheet shows it, never as a formula: a text beginning with "=", "+",
+// "-", "@", a tab or a carriage return gets a leading "'", as does one beginning with "'"
+// itself, so that fromSpreadsheetSafeText gives every text back exactly. Numbers are not
+// text cells: they are written as they are.
+QString spreadsheetSafeText(const QString& text);
+// The text that spreadsheetSafeText wrote the cell for.
+QString fromSpreadsheetSafeText(const QString& cell);

@@ -64,10 +64,11 @@ ExportResult exportTransactions(const Database& db, const ExportRange& range, bo
     QSqlQuery q = db.query(sql, binds);
     while (q.next()) {
         QStringList fields;
-        fields << q.value(0).toString() << q.value(1).toString()
+        fields << spreadsheetSafeText(q.value(0).toString()) << q.value(1).toString()
                << (q.value(2).isNull() ? QString() : toDbDate(fromDbDate(q.value(2).toString())));
         for (int c = 3; c <= 11; ++c)
-            fields << (c == 4 || c == 9 ? q.value(c).toString() : exactNumber(q.value(c)));
+            fields << (c == 4 || c == 9 ? spreadsheetSafeText(q.value(c).toString())
+                                        : exactNumber(q.value(c)));
         result.csv += csvLine(fields);
         ++result.rows;
     }

@@ -386,6 +386,12 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
         row.octane = value(Field::Octane);
         row.name = value(Field::Name);
         row.notes = value(Field::Notes);
+        if (table.shape->format == SourceFormat::Drivetally) {
+            // Our own export keeps text cells from reading as formulas.
+            row.vehicle = fromSpreadsheetSafeText(row.vehicle);
+            row.name = fromSpreadsheetSafeText(row.name);
+            row.notes = fromSpreadsheetSafeText(row.notes);
+        }
         const QString full = value(Field::Full);
         row.partial = table.column[size_t(Field::Full)] >= 0
             ? !full.isEmpty() && !readFileFlag(full)

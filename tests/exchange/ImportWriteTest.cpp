@@ -3,8 +3,8 @@
 
 #include "exchange/Export.h"
 #include "exchange/Import.h"
-#include "store/DatabaseFile.h"
 #include "session/DatabaseSession.h"
+#include "store/DatabaseFile.h"
 #include "store/KeyCounters.h"
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"
@@ -306,6 +306,63 @@ private slots:
         QCOMPARE(everything(to), everything(from));
         // And the same file again brings in nothing.
         QCOMPARE(writeImport(from, 1, r.rows.rows, kNow, metric).duplicates, 6);
+    }
+
+    // A name or comment that a spreadsheet would take for a formula is written as text, with a
+    // leading "'"; numbers stay numbers; our own import gives back the text as it was stored.
+    void exportTextCannotBecomeAFormula_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("equals") << "=HYPERLINK(\"http://x\";\"y\")"
+                                << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"";
+        QTest::newRow("plus") << "+49 151 0000"
+                              << "'+49 151 0000";
+        QTest::newRow("minus") << "-20% off"
+                               << "'-20% off";
+        QTest::newRow("at") << "@SUM(A1:A9)"
+                            << "'@SUM(A1:A9)";
+        QTest::newRow("tab") << "\tcmd"
+                             << "'\tcmd";
+        QTest::newRow("an apostrophe of its own") << "'93 model"
+                                                  << "''93 model";
+        QTest::newRow("a formula sign further in") << "Main St = best"
+                                                   << "Main St = best";
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+
+    void exportTextCannotBecomeAFormula()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        TestEnv env;
+        // A name holds no tab: that goes in the comment only.
+        const bool asName = !text.isEmpty() && !text.contains(QLatin1Char('\t'));
+        const QString name = asName ? text : QStringLiteral("Van");
+        Database from = Database::open(env.createOpenDatabase());
+        addAutomobile(from, 1, name, 100);
+        from.exec(
+            QStringLiteral("INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, "
+                           "LogOdo, LogName, LogCost, LogComment) VALUES (50, 1, 'Oth', 1, "
+                           "'2024-05-03', 5, 0, ?, -5, ?)"),
+            {name, text});
+
+        const ExportResult exported = exportTransactions(from, {}, false);
+        const QString line = QString::fromUtf8(exported.csv).split(QStringLiteral("\r\n")).at(1);
+        const QString nameCell = asName ? cell : name;
+        QCOMPARE(line, nameCell + ",Oth,2024-05-03,0," + nameCell + ",,,-5,," + cell + ",,");
+
+        Database to = Database::open(env.createOpenDatabase(QStringLiteral("second.mdb")));
+        addAutomobile(to, 1, QStringLiteral("Van"), 100);
+        const Read r = readWithGuess(exported.csv, false, name);
+        QCOMPARE(r.guess.choices.vehicle, name);
+        QCOMPARE(r.rows.otherVehicleRows, 0);
+        QCOMPARE(writeImport(to, 1, r.rows.rows, kNow, false).imported, 1);
+        QCOMPARE(to.scalar(QStringLiteral("SELECT LogName || '|' || LogCost || '|' || "
+                                          "ifnull(LogComment, '') FROM Log WHERE LogType = 'Oth'"))
+                     .toString(),
+            name + "|-5.0|" + text);
     }
 
     void exportTakesTheFilterAndTheDates()

@@ -33,7 +33,7 @@ int programCombinedPdf(const QString& path, const QString& pdf)
     if (!prepared.document)
         throw std::runtime_error(prepared.error.toStdString());
     QString error;
-    const int pages = writeReportPdf(*prepared.document, pdf, &error);
+    const int pages = writeReportPdf(*prepared.document, pdf, path, &error);
     if (pages == 0)
         throw std::runtime_error(error.toStdString());
     return pages;

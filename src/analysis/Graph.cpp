@@ -11,6 +11,7 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "store/Database.h"
+#include "store/OutputFile.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
 #include "ui/ScreenLook.h"
@@ -314,20 +315,25 @@ void Graph::saveAs()
         m_graph->title + QStringLiteral(".png"), graphPictureFilters(), &filter);
     if (path.isEmpty())
         return;
-    // A name typed without its kind takes the kind of the chosen filter.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg")
-            : filter.contains(QLatin1String("*.pdf"))   ? QStringLiteral(".pdf")
-                                                        : QStringLiteral(".png");
+    // A name typed without its kind takes the kind of the chosen filter, and its ending too,
+    // but for a device or a link (/dev/stdout), which is written as it is named.
+    QString kind;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        kind = filter.contains(QLatin1String("*.svg")) ? QStringLiteral("svg")
+            : filter.contains(QLatin1String("*.pdf"))  ? QStringLiteral("pdf")
+                                                       : QStringLiteral("png");
+        if (takesOutputEnding(path))
+            path += QLatin1Char('.') + kind;
+    }
     BusyCursor busy;
-    saveTo(path);
+    saveTo(path, kind);
 }
 
-bool Graph::saveTo(const QString& path)
+bool Graph::saveTo(const QString& path, const QString& kind)
 {
     if (!m_graph)
         return false;
-    const QString failure = saveGraphPicture(*m_graph, path);
+    const QString failure = saveGraphPicture(*m_graph, path, ctx().CurrentDbPath, kind);
     if (!failure.isEmpty()) {
         ctx().prompts.inform(failure, Prompts::Icon::Information);
         return false;

@@ -33,9 +33,9 @@ public:
     // Save as: the file dialog, then the picture.
     void saveAs();
     // The chart to a given printer or file, without a dialog; false (the message shown) when
-    // it could not be written.
+    // it could not be written. `kind` "png", "svg" or "pdf"; empty: by the file's ending.
     bool printTo(QPagedPaintDevice& device);
-    bool saveTo(const QString& path);
+    bool saveTo(const QString& path, const QString& kind = {});
 
     // "Y" while a chart is on display, empty in selection.
     const QString& GphShown() const { return m_gphShown; }

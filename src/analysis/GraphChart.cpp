@@ -1,8 +1,11 @@
 #include "analysis/GraphChart.h"
 
+#include "store/OutputFile.h"
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
@@ -222,11 +225,26 @@ QString graphPictureFilters()
     return QObject::tr("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)");
 }
 
-QString saveGraphPicture(const GraphData& graph, const QString& path)
+QString saveGraphPicture(
+    const GraphData& graph, const QString& path, const QString& database, const QString& kind)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = kind.isEmpty() ? QFileInfo(path).suffix().toLower() : kind;
+    const bool png = suffix == QLatin1String("png");
+    const bool svg = suffix == QLatin1String("svg");
+    const bool pdf = suffix == QLatin1String("pdf");
+    if (!png && !svg && !pdf)
+        return QObject::tr("A picture is saved as .png, .svg or .pdf.");
+    const auto failed = [&](const QString& reason) {
+        return QObject::tr("The picture could not be written to %1: %2.")
+            .arg(QDir::toNativeSeparators(path), reason);
+    };
+    OutputFile file(path, database);
+    if (!file.open())
+        return failed(file.failure());
+
     const QSize size(1200, 700);
-    if (suffix == QLatin1String("png")) {
+    bool drawn = false;
+    if (png) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(paletteColour(graph.background));
         {
@@ -235,38 +253,39 @@ QString saveGraphPicture(const GraphData& graph, const QString& path)
             painter.setRenderHint(QPainter::TextAntialiasing);
             renderGraph(graph, painter, QRectF(QPointF(0, 0), size), size.width());
         }
-        if (!image.save(path, "PNG"))
-            return QObject::tr("The picture could not be written to %1.").arg(path);
-        return {};
-    }
-    if (suffix == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setFileName(path);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setResolution(96); // so that viewers show it at its size in pixels
-        svg.setTitle(graph.title);
+        drawn = image.save(&file.device(), "PNG");
+    } else if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file.device());
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setResolution(96); // so that viewers show it at its size in pixels
+        generator.setTitle(graph.title);
         QPainter painter;
-        if (!painter.begin(&svg))
-            return QObject::tr("The drawing could not be written to %1.").arg(path);
-        painter.fillRect(QRect(QPoint(0, 0), size), paletteColour(graph.background));
-        renderGraph(graph, painter, QRectF(QPointF(0, 0), size), size.width());
-        painter.end();
-        return {};
-    }
-    if (suffix == QLatin1String("pdf")) {
-        QPdfWriter pdf(path);
-        pdf.setTitle(graph.title);
-        pdf.setCreator(QStringLiteral("Drivetally"));
-        pdf.setResolution(300);
-        pdf.setPageSize(
+        if (painter.begin(&generator)) {
+            painter.fillRect(QRect(QPoint(0, 0), size), paletteColour(graph.background));
+            renderGraph(graph, painter, QRectF(QPointF(0, 0), size), size.width());
+            drawn = painter.end();
+        }
+    } else {
+        QPdfWriter writer(&file.device());
+        writer.setTitle(graph.title);
+        writer.setCreator(QStringLiteral("Drivetally"));
+        writer.setResolution(300);
+        writer.setPageSize(
             QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
                                                                                  : QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        if (!printGraph(graph, pdf))
-            return QObject::tr("The document could not be written to %1.").arg(path);
-        return {};
+        writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        drawn = printGraph(graph, writer);
     }
-    return QObject::tr("A picture is saved as .png, .svg or .pdf.");
+    if (!drawn) {
+        // The disk's own reason, when it refused the data, says more than the drawing's.
+        const QString reason = file.failure();
+        file.discard();
+        return failed(reason.isEmpty() ? QObject::tr("the graph could not be drawn") : reason);
+    }
+    if (!file.commit())
+        return failed(file.failure());
+    return {};
 }

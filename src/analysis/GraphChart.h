@@ -45,8 +45,10 @@ void renderGraph(
 // page's printable area; false when the device could not be drawn on.
 bool printGraph(const GraphData& graph, QPagedPaintDevice& device);
 
-// Saves the graph as a picture: PNG, SVG or PDF by the file's extension. Returns an empty
-// text, or why the file could not be written.
-QString saveGraphPicture(const GraphData& graph, const QString& path);
+// Saves the graph as a picture, whole or not at all, and never over `database` nor any other
+// database (store/OutputFile.h): `kind` "png", "svg" or "pdf", or when empty by the file's
+// extension. Returns an empty text, or the message saying why the file was not written.
+QString saveGraphPicture(
+    const GraphData& graph, const QString& path, const QString& database, const QString& kind = {});
 // The file dialog's filters of the three kinds, PNG first.
 QString graphPictureFilters();

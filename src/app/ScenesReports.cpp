@@ -60,7 +60,8 @@ void reportScenes(ScreenshotSession& session)
             session.clock.today());
     if (!prepared.document)
         return;
-    ReportPreviewWindow preview(*prepared.document, &window, session.prompts);
+    ReportPreviewWindow preview(
+        *prepared.document, &window, session.prompts, session.ctx->CurrentDbPath);
     preview.dialog().resize(1024, 720);
     preview.dialog().show();
     session.shoot(&preview.dialog(), QStringLiteral("Report-preview"));

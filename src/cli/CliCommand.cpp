@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QTextStream& cliOut()
 {
@@ -16,6 +19,16 @@ QTextStream& cliErr()
 {
     static QTextStream stream(stderr);
     return stream;
+}
+
+QTextStream& cliOutBeside(const QString& output)
+{
+    struct stat out { };
+    struct stat written { };
+    const bool same = ::fstat(STDOUT_FILENO, &out) == 0
+        && ::stat(QFile::encodeName(output).constData(), &written) == 0
+        && out.st_dev == written.st_dev && out.st_ino == written.st_ino;
+    return same ? cliErr() : cliOut();
 }
 
 QString cliUsage()

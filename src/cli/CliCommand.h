@@ -33,6 +33,10 @@ enum CliExit {
 
 QTextStream& cliOut();
 QTextStream& cliErr();
+// Where a subcommand says what it did beside the output file it writes: stdout, or stderr when
+// that file is standard output itself (drivetally-cli export FILE /dev/stdout), which then
+// holds the output alone.
+QTextStream& cliOutBeside(const QString& output);
 
 // The usage text of every subcommand.
 QString cliUsage();

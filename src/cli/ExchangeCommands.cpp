@@ -128,12 +128,12 @@ int exportTo(const QString& database, const QString& out, const ExportRange& ran
         if (range.autKey != 0 && !automobileName(db, range.autKey, database))
             return CliFailure;
         const ExportResult result = exportTransactions(db, range, databaseIsMetric());
-        if (const auto reason = saveExportFile(out, result.csv)) {
-            cliErr() << "drivetally-cli: cannot write " << out << ": " << *reason << ".\n";
+        if (const auto reason = saveExportFile(out, database, result.csv)) {
+            cliErr() << "drivetally-cli: could not write " << out << ": " << *reason << ".\n";
             return CliFailure;
         }
-        cliOut() << "Exported " << result.rows << " transactions to "
-                 << QFileInfo(out).absoluteFilePath() << '\n';
+        cliOutBeside(out) << "Exported " << result.rows << " transactions to "
+                          << QFileInfo(out).absoluteFilePath() << '\n';
     } catch (const StoreError& e) {
         printFailure(
             QStringLiteral("could not export from %1").arg(database), e.reason(), e.detail());

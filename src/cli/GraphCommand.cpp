@@ -4,6 +4,7 @@
 #include "analysis/Graphs.h"
 #include "cli/AutomobileOption.h"
 #include "cli/CliCommand.h"
+#include "store/OutputFile.h"
 
 #include <QDate>
 #include <QLocale>
@@ -18,9 +19,8 @@ QString figure(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-void printGraph(const GraphData& graph)
+void printGraph(const GraphData& graph, QTextStream& out)
 {
-    QTextStream& out = cliOut();
     out << graph.title << '\n';
     out << "Y: " << figure(graph.yMin) << ' ' << figure(graph.yMax) << '\n';
     for (size_t s = 0; s < graph.sets.size(); ++s) {
@@ -89,12 +89,16 @@ int runGraphCommand(const QStringList& arguments)
         return CliUsage;
     }
     QString picture;
+    QString pictureKind;
     int pictureOptions = 0;
     for (const QCommandLineOption& option : pictures) {
         if (parser.isSet(option)) {
             picture = parser.value(option);
-            // The option names the kind of file, whatever the name ends with.
-            if (!picture.endsWith(
+            pictureKind = option.names().constFirst();
+            // The option names the kind of a new file, whatever the name ends with; a device,
+            // a pipe or a link (/dev/stdout) is written as it is named.
+            if (takesOutputEnding(picture)
+                && !picture.endsWith(
                     QLatin1Char('.') + option.names().constFirst(), Qt::CaseInsensitive))
                 picture += QLatin1Char('.') + option.names().constFirst();
             ++pictureOptions;
@@ -136,13 +140,13 @@ int runGraphCommand(const QStringList& arguments)
         cliErr() << outcome.message << '\n';
         return CliFailure;
     }
-    printGraph(*outcome.graph);
     if (!picture.isEmpty()) {
-        const QString failure = saveGraphPicture(*outcome.graph, picture);
+        const QString failure = saveGraphPicture(*outcome.graph, picture, path, pictureKind);
         if (!failure.isEmpty()) {
             cliErr() << "drivetally-cli: " << failure << '\n';
             return CliFailure;
         }
     }
+    printGraph(*outcome.graph, picture.isEmpty() ? cliOut() : cliOutBeside(picture));
     return CliSuccess;
 }

@@ -39,13 +39,13 @@ int render(const ReportRequest& request, const QString& layoutFolder, const Repo
     if (!prepared.document)
         return refused(prepared.error);
     QString error;
-    const int pages = writeReportPdf(*prepared.document, options.pdf, &error);
+    const int pages = writeReportPdf(*prepared.document, options.pdf, options.file, &error);
     if (pages == 0)
-        return refused(QStringLiteral("could not write %1: %2")
+        return refused(QStringLiteral("could not write %1: %2.")
                            .arg(QDir::toNativeSeparators(options.pdf), error));
-    cliOut() << "Wrote " << QDir::toNativeSeparators(options.pdf) << ": "
-             << prepared.document->title << ", " << pages << (pages == 1 ? " page" : " pages")
-             << ".\n";
+    cliOutBeside(options.pdf) << "Wrote " << QDir::toNativeSeparators(options.pdf) << ": "
+                              << prepared.document->title << ", " << pages
+                              << (pages == 1 ? " page" : " pages") << ".\n";
     return CliSuccess;
 }
 

@@ -4,9 +4,9 @@
 #include "exchange/CsvFile.h"
 #include "exchange/TrackerFormats.h"
 #include "store/Database.h"
+#include "store/OutputFile.h"
 
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 namespace {
@@ -76,19 +76,10 @@ ExportResult exportTransactions(const Database& db, const ExportRange& range, bo
     return result;
 }
 
-std::optional<QString> saveExportFile(const QString& path, const QByteArray& csv)
+std::optional<QString> saveExportFile(
+    const QString& path, const QString& database, const QByteArray& csv)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(csv) != csv.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return writeOutputFile(path, database, csv);
 }
 
 namespace {

@@ -32,8 +32,10 @@ ExportResult exportTransactions(const Database& db, const ExportRange& range, bo
 QStringList exportHeader(bool metric);
 
 // Writes the file whole or not at all (a file already there is replaced only when the new one
-// is complete); the reason when it could not.
-std::optional<QString> saveExportFile(const QString& path, const QByteArray& csv);
+// is complete), never over `database` nor any other database (store/OutputFile.h); the reason
+// when it could not.
+std::optional<QString> saveExportFile(
+    const QString& path, const QString& database, const QByteArray& csv);
 
 // The export screen's fields, as typed: dates in the user's locale, either may be empty.
 struct ExportForm {

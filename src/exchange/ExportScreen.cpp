@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "exchange/Export.h"
 #include "store/Database.h"
+#include "store/OutputFile.h"
 #include "store/StoreError.h"
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
@@ -138,7 +139,17 @@ void ExportScreen::exportFile()
     if (refuse(validateExport(form, today)))
         return;
     const QString path = QFileInfo(form.file).absoluteFilePath();
-    if (QFileInfo::exists(path)
+    const auto notWritten = [&](const QString& reason) {
+        ctx().prompts.inform(tr("The file %1 could not be written: %2.  Nothing was exported.")
+                                 .arg(QDir::toNativeSeparators(path), reason),
+            Prompts::Icon::Information);
+    };
+    // Refused before anything is asked or read: a database is never offered for replacing.
+    if (const auto refusal = outputRefusal(path, ctx().CurrentDbPath)) {
+        notWritten(*refusal);
+        return;
+    }
+    if (QFileInfo(path).isFile()
         && !ctx().prompts.askYesNo(
             tr("The file %1 already exists.  Replace it?").arg(QDir::toNativeSeparators(path)),
             Prompts::Icon::Question, Prompts::Answer::No))
@@ -152,10 +163,8 @@ void ExportScreen::exportFile()
         ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
         return;
     }
-    if (const auto reason = saveExportFile(path, result.csv)) {
-        ctx().prompts.inform(tr("The file %1 could not be written: %2.  Nothing was exported.")
-                                 .arg(QDir::toNativeSeparators(path), *reason),
-            Prompts::Icon::Information);
+    if (const auto reason = saveExportFile(path, ctx().CurrentDbPath, result.csv)) {
+        notWritten(*reason);
         return;
     }
     AppContext& context = ctx();

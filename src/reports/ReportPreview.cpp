@@ -69,20 +69,23 @@ QString suggestedPdfName(const QString& title)
 } // namespace
 
 struct ReportPreviewWindow::Parts {
-    Parts(ReportDocument doc, QWidget* parent, Prompts& userPrompts)
+    Parts(ReportDocument doc, QWidget* parent, Prompts& userPrompts, const QString& openDatabase)
         : document(std::move(doc))
         , prompts(userPrompts)
+        , database(openDatabase)
         , printer(QPrinter::HighResolution)
         , dialog(&printer, parent)
     { }
     ReportDocument document;
     Prompts& prompts;
+    QString database;
     QPrinter printer;
     QPrintPreviewDialog dialog;
 };
 
-ReportPreviewWindow::ReportPreviewWindow(ReportDocument document, QWidget* parent, Prompts& prompts)
-    : m_parts(std::make_unique<Parts>(std::move(document), parent, prompts))
+ReportPreviewWindow::ReportPreviewWindow(
+    ReportDocument document, QWidget* parent, Prompts& prompts, const QString& database)
+    : m_parts(std::make_unique<Parts>(std::move(document), parent, prompts, database))
 {
     Parts& p = *m_parts;
     p.printer.setDocName(p.document.title);
@@ -147,7 +150,7 @@ QString ReportPreviewWindow::saveAsPdf(const QString& path)
     BusyCursor busy;
     ProgressWindow progress(&m_parts->dialog, QObject::tr("Saving the report..."));
     QString error;
-    if (writeReportPdf(m_parts->document, path, &error, progress.callback()) == 0
+    if (writeReportPdf(m_parts->document, path, m_parts->database, &error, progress.callback()) == 0
         && !error.isEmpty())
         return QStringLiteral("The report could not be saved as %1: %2.")
             .arg(QDir::toNativeSeparators(path), error);
@@ -170,6 +173,7 @@ void previewReport(Workspace& workspace, const ReportRequest& request)
         ctx.prompts.inform(prepared.error, Prompts::Icon::Information);
         return;
     }
-    ReportPreviewWindow window(std::move(*prepared.document), parent, ctx.prompts);
+    ReportPreviewWindow window(
+        std::move(*prepared.document), parent, ctx.prompts, ctx.CurrentDbPath);
     window.exec();
 }

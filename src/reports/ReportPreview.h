@@ -21,7 +21,9 @@ void previewReport(Workspace& workspace, const ReportRequest& request);
 // tests can open it without waiting on the user.
 class ReportPreviewWindow {
 public:
-    ReportPreviewWindow(ReportDocument document, QWidget* parent, Prompts& prompts);
+    // `database`: the open database, which Save as PDF never writes over.
+    ReportPreviewWindow(
+        ReportDocument document, QWidget* parent, Prompts& prompts, const QString& database);
     ~ReportPreviewWindow();
     ReportPreviewWindow(const ReportPreviewWindow&) = delete;
     ReportPreviewWindow& operator=(const ReportPreviewWindow&) = delete;

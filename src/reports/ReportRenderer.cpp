@@ -1,6 +1,7 @@
 #include "reports/ReportRenderer.h"
 
 #include "common/Prompts.h"
+#include "store/OutputFile.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -8,7 +9,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -561,19 +561,19 @@ int renderReport(const ReportDocument& document, QPagedPaintDevice& device,
     return count;
 }
 
-int writeReportPdf(const ReportDocument& document, const QString& path, QString* error,
-    const ReportProgress& progress)
+int writeReportPdf(const ReportDocument& document, const QString& path, const QString& database,
+    QString* error, const ReportProgress& progress)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    OutputFile file(path, database);
+    if (!file.open()) {
         if (error)
-            *error = file.errorString();
+            *error = file.failure();
         return 0;
     }
     int pages = 0;
     bool cancelled = false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(document.title);
         writer.setCreator(programTitle());
         writer.setResolution(600);
@@ -584,14 +584,14 @@ int writeReportPdf(const ReportDocument& document, const QString& path, QString*
         });
     }
     if (pages == 0) {
-        file.cancelWriting();
+        file.discard();
         if (error && !cancelled)
             *error = QStringLiteral("the report could not be drawn");
         return 0;
     }
     if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = file.failure();
         return 0;
     }
     return pages;

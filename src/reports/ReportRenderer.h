@@ -25,7 +25,8 @@ int renderReport(const ReportDocument& document, QPagedPaintDevice& device,
 // The number of pages the report takes on the device, without painting it.
 int countReportPages(const ReportDocument& document, QPagedPaintDevice& device);
 
-// Writes the report as a PDF file at `path`, replacing the file only once it is complete.
-// Returns the number of pages, or 0 with `error` set (0 and no error: cancelled).
-int writeReportPdf(const ReportDocument& document, const QString& path, QString* error,
-    const ReportProgress& progress = {});
+// Writes the report as a PDF file at `path`, replacing the file only once it is complete, and
+// never over `database` nor any other database (store/OutputFile.h). Returns the number of
+// pages, or 0 with `error` set (0 and no error: cancelled).
+int writeReportPdf(const ReportDocument& document, const QString& path, const QString& database,
+    QString* error, const ReportProgress& progress = {});

@@ -389,9 +389,10 @@ private slots:
     {
         TestEnv env;
         const QString path = env.path(QStringLiteral("out.csv"));
-        QCOMPARE(saveExportFile(path, "a,b\r\n"), std::nullopt);
+        QCOMPARE(saveExportFile(path, {}, "a,b\r\n"), std::nullopt);
         QCOMPARE(fileBytes(path), QByteArray("a,b\r\n"));
-        const auto refused = saveExportFile(env.path(QStringLiteral("no/such/folder/x.csv")), "x");
+        const auto refused
+            = saveExportFile(env.path(QStringLiteral("no/such/folder/x.csv")), {}, "x");
         QVERIFY(refused && !refused->isEmpty());
         QCOMPARE(
             folderEntries(env.dir.path()).filter(QStringLiteral(".csv")), QStringList({"out.csv"}));

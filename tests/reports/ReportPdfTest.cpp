@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "PdfText.h"
 #include "ReportFixture.h"
 #include "TestEnv.h"
@@ -52,7 +53,7 @@ private:
     {
         const QString pdf = m_env.path(name + QStringLiteral(".pdf"));
         QString error;
-        const int pages = writeReportPdf(document, pdf, &error);
+        const int pages = writeReportPdf(document, pdf, {}, &error);
         if (pages == 0) {
             QTest::qFail(qPrintable(QStringLiteral("no PDF: ") + error), __FILE__, __LINE__);
             return {};
@@ -144,7 +145,7 @@ private slots:
         old.close();
         QString error;
         const int pages = writeReportPdf(
-            longDocument(2, 80), pdf, &error, [](int done, int) { return done < 2; });
+            longDocument(2, 80), pdf, {}, &error, [](int done, int) { return done < 2; });
         QCOMPARE(pages, 0);
         QVERIFY(error.isEmpty());
         QCOMPARE(fileBytes(pdf), QByteArray("the old file"));
@@ -152,11 +153,36 @@ private slots:
             QStringList {QStringLiteral("kept.pdf")});
     }
 
+    // Killed while it writes the pages, likewise: the name holds what it held, or nothing.
+    void aKilledWriterLeavesTheNameAlone()
+    {
+        const QString kept = m_env.path(QStringLiteral("killed-kept.pdf"));
+        const QString fresh = m_env.path(QStringLiteral("killed-new.pdf"));
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+        old.close();
+        for (const QString& pdf : {kept, fresh}) {
+            const int code = runInChild([&] {
+                QString error;
+                writeReportPdf(longDocument(4, 80), pdf, {}, &error, [](int done, int) {
+                    if (done == 3)
+                        killThisProcess();
+                    return true;
+                });
+                return 1;
+            });
+            QCOMPARE(code, -SIGKILL);
+        }
+        QCOMPARE(fileBytes(kept), QByteArray("the old file"));
+        QVERIFY(!QFileInfo::exists(fresh));
+    }
+
     void aPdfThatCannotBeWrittenSaysWhy()
     {
         QString error;
         QCOMPARE(writeReportPdf(longDocument(1, 3),
-                     m_env.path(QStringLiteral("no/such/folder/x.pdf")), &error),
+                     m_env.path(QStringLiteral("no/such/folder/x.pdf")), {}, &error),
             0);
         QVERIFY(!error.isEmpty());
     }

@@ -339,7 +339,8 @@ private slots:
                                 QString(), QStringLiteral("rptoth.rpt")},
                 s.env.clock.today());
         QVERIFY(prepared.document);
-        ReportPreviewWindow window(*prepared.document, s.ws.dialogParent(), s.env.prompts);
+        ReportPreviewWindow window(
+            *prepared.document, s.ws.dialogParent(), s.env.prompts, s.env.ctx->CurrentDbPath);
         QCOMPARE(
             window.dialog().windowTitle(), QStringLiteral("Drivetally v2.1 - Other Transactions"));
         window.dialog().show();

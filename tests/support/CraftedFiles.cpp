@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <csignal>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -166,6 +169,69 @@ void interruptSave(const QString& path)
                 {key, QString(40, QLatin1Char('x'))});
         killSelf();
     });
+}
+
+void makeOtherProgramsDatabase(const QString& path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), path);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw std::runtime_error("could not make another program's database");
+        QSqlQuery(QStringLiteral("CREATE TABLE notes (text)"), db).exec();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(path);
+}
+
+QStringList refusedOutputKinds()
+{
+    return {QStringLiteral("the database"), QStringLiteral("a link to it"),
+        QStringLiteral("a hard link to it"), QStringLiteral("another Drivetally database"),
+        QStringLiteral("another program's database"), QStringLiteral("a folder"),
+        QStringLiteral("/dev/full"), QStringLiteral("a file in an unwritable folder")};
+}
+
+QMap<QString, RefusedOutput> makeRefusedOutputs(
+    const QString& database, const QString& ext, const QDateTime& now)
+{
+    const QDir dir = QFileInfo(database).absoluteDir();
+    const auto at = [&](const char* stem) { return dir.filePath(QLatin1String(stem) + ext); };
+    const QString underAnotherName
+        = QStringLiteral("it is the database being worked on, %1, under another name")
+              .arg(database);
+    if (!QFile::link(database, at("link."))
+        || ::link(
+               QFile::encodeName(database).constData(), QFile::encodeName(at("hard.")).constData())
+            != 0
+        || !dir.mkdir(QStringLiteral("folder.") + ext) || !dir.mkdir(QStringLiteral("locked")))
+        throw std::runtime_error("could not make the places of refused outputs");
+    makeDatabase(at("other."), now);
+    makeOtherProgramsDatabase(at("notes."));
+    return {
+        {QStringLiteral("the database"),
+            {database, QStringLiteral("it is the database being worked on")}},
+        {QStringLiteral("a link to it"), {at("link."), underAnotherName}},
+        {QStringLiteral("a hard link to it"), {at("hard."), underAnotherName}},
+        {QStringLiteral("another Drivetally database"),
+            {at("other."), QStringLiteral("it is a Drivetally database")}},
+        {QStringLiteral("another program's database"),
+            {at("notes."), QStringLiteral("it is a database file")}},
+        {QStringLiteral("a folder"), {at("folder."), QStringLiteral("it is a folder")}},
+        {QStringLiteral("/dev/full"),
+            {QStringLiteral("/dev/full"), QStringLiteral("No space left on device")}},
+        {QStringLiteral("a file in an unwritable folder"),
+            {at("locked/out."), QStringLiteral("Permission denied")}},
+    };
+}
+
+void lockOutputFolder(const QString& database)
+{
+    const QDir dir = QFileInfo(database).absoluteDir();
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(database, QFileDevice::Permissions(0x6666));
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
 }
 
 QMap<QString, QByteArray> folderBytes(const QString& folder)

@@ -29,6 +29,30 @@ void zeroRootPage(const QString& path, const QString& name);
 // it commits. Leaves the engine's journal beside the file.
 void interruptSave(const QString& path);
 
+// A database of another program at `path`: the engine's header, none of our stamps.
+void makeOtherProgramsDatabase(const QString& path);
+
+// A place an output file must not be written to, and the reason the writers give.
+struct RefusedOutput {
+    QString path;
+    QString reason; // in the words of store/OutputFile.h
+};
+
+// "the database", "a link to it", "a hard link to it", "another Drivetally database",
+// "another program's database", "a folder", "/dev/full", "a file in an unwritable folder".
+QStringList refusedOutputKinds();
+
+// Makes every place of refusedOutputKinds() beside `database` (which must exist), each name
+// ending in ".ext" so that no writer adds an ending of its own: links to the database,
+// another database of ours and one of another program, a folder, and the empty folder
+// "locked" (made unwritable by the caller, which must write in it as an ordinary user).
+QMap<QString, RefusedOutput> makeRefusedOutputs(
+    const QString& database, const QString& ext, const QDateTime& now);
+
+// Readies the places of makeRefusedOutputs for a write as an ordinary user (root may write
+// anything): the database and its folder open to everyone, the folder "locked" to nobody.
+void lockOutputFolder(const QString& database);
+
 // The bytes of the file and of every file beside it, by name: what a refusal must leave as it
 // was.
 QMap<QString, QByteArray> folderBytes(const QString& folder);

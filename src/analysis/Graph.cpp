@@ -20,6 +20,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -299,6 +300,17 @@ void Graph::print()
 
 bool Graph::printTo(QPagedPaintDevice& device)
 {
+    // The print dialog's "print to file" writes too, and never over a database.
+    if (const auto* printer = dynamic_cast<const QPrinter*>(&device); printer
+        && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        if (const auto refusal = outputRefusal(printer->outputFileName(), ctx().CurrentDbPath)) {
+            ctx().prompts.inform(
+                tr("The graph could not be printed to %1: %2.")
+                    .arg(QDir::toNativeSeparators(printer->outputFileName()), *refusal),
+                Prompts::Icon::Information);
+            return false;
+        }
+    }
     if (!m_graph || !printGraph(*m_graph, device)) {
         ctx().prompts.inform(tr("The graph could not be printed."), Prompts::Icon::Information);
         return false;

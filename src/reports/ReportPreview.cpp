@@ -5,6 +5,7 @@
 #include "common/Prompts.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRenderer.h"
+#include "store/OutputFile.h"
 #include "ui/BusyCursor.h"
 #include "ui/Workspace.h"
 
@@ -98,6 +99,17 @@ ReportPreviewWindow::ReportPreviewWindow(
     QObject::connect(
         &p.dialog, &QPrintPreviewDialog::paintRequested, &p.dialog, [this](QPrinter* printer) {
             Parts& parts = *m_parts;
+            // The print dialog's "print to file" writes too, and never over a database.
+            if (printer->outputFormat() == QPrinter::PdfFormat
+                && !printer->outputFileName().isEmpty()) {
+                if (const auto refusal = outputRefusal(printer->outputFileName(), parts.database)) {
+                    parts.prompts.inform(
+                        QObject::tr("The report could not be printed to %1: %2.")
+                            .arg(QDir::toNativeSeparators(printer->outputFileName()), *refusal),
+                        Prompts::Icon::Information);
+                    return;
+                }
+            }
             BusyCursor busy;
             ProgressWindow progress(&parts.dialog, QObject::tr("Drawing the report's pages..."));
             const int pages = renderReport(parts.document, *printer, progress.callback(),

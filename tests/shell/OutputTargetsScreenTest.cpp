@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <unistd.h>
@@ -170,6 +172,40 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), entries);
         QCOMPARE(folderEntries(folder.filePath(QStringLiteral("folder.") + ext)), QStringList());
         QCOMPARE(folderEntries(folder.filePath(QStringLiteral("locked"))), QStringList());
+    }
+
+    // The print dialog's "print to file" is refused a database too, before anything is drawn.
+    void printingToAFileRefusesADatabase()
+    {
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("cars.mdb"));
+        const QString link = folder.filePath(QStringLiteral("cars.pdf"));
+        WriterBench graph(ScreenWriter::GraphSaveAs, database);
+        QVERIFY(QFile::link(database, link));
+        const QByteArray before = digestOf(database);
+        const QString why
+            = QStringLiteral("it is the database being worked on, %1, under another name")
+                  .arg(database);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(link);
+        QVERIFY(!graph.workspace.find<Graph>(QStringLiteral("Graph"))->printTo(printer));
+        QCOMPARE(graph.env.prompts.messages(),
+            QStringList(
+                {QStringLiteral("The graph could not be printed to %1: %2.").arg(link, why)}));
+        QCOMPARE(digestOf(database), before);
+
+        QTemporaryDir second;
+        const QString other = second.filePath(QStringLiteral("cars.mdb"));
+        WriterBench report(ScreenWriter::PreviewPdf, other);
+        printer.setOutputFileName(other);
+        const QByteArray otherBefore = digestOf(other);
+        emit report.preview->dialog().paintRequested(&printer);
+        QCOMPARE(report.env.prompts.messages(),
+            QStringList({QStringLiteral("The report could not be printed to %1: it is the database "
+                                        "being worked on.")
+                             .arg(other)}));
+        QCOMPARE(digestOf(other), otherBefore);
     }
 };
 

@@ -127,7 +127,14 @@ public:
         if (text.isEmpty())
             return std::nullopt;
         const auto n = readFileNumber(text, m_choices.decimalMark);
-        if (!n)
+        const bool comma = m_choices.decimalMark == DecimalMark::Comma;
+        if (!n && readFileNumber(text, comma ? DecimalMark::Point : DecimalMark::Comma))
+            fail(QStringLiteral("the %1 \"%2\" is not a number with a decimal %3 (is the decimal "
+                                "mark a %4?)")
+                     .arg(QLatin1String(what), text,
+                         comma ? QStringLiteral("comma") : QStringLiteral("point"),
+                         comma ? QStringLiteral("point") : QStringLiteral("comma")));
+        else if (!n)
             fail(QStringLiteral("the %1 \"%2\" is not a number").arg(QLatin1String(what), text));
         return n;
     }

@@ -256,7 +256,8 @@ std::optional<double> readFileNumber(const QString& text, DecimalMark mark)
     if (!allDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
         return std::nullopt;
 
-    // The whole part: digits, or digits grouped in threes by one kind of separator.
+    // The whole part: digits, or digits grouped in threes by one kind of separator, after a
+    // first group that does not start with 0 (no file groups "0.659").
     QString digits;
     std::optional<QChar> group;
     int run = 0;
@@ -270,7 +271,7 @@ std::optional<double> readFileNumber(const QString& text, DecimalMark mark)
         const bool separator = c == otherMark || c == QLatin1Char('\'') || isAnySpace(c);
         const QChar kind = isAnySpace(c) ? QLatin1Char(' ') : c;
         if (!separator || (group && *group != kind) || run == 0 || run > 3
-            || (!firstGroup && run != 3))
+            || (!firstGroup && run != 3) || digits.startsWith(QLatin1Char('0')))
             return std::nullopt;
         group = kind;
         firstGroup = false;

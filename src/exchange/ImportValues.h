@@ -17,8 +17,9 @@ enum class DecimalMark { Point, Comma };
 std::optional<QDate> readFileDate(const QString& text, DateOrder order, const QDate& today);
 
 // A number as trackers write amounts: a sign or the parentheses of a negative amount, a
-// currency sign or code before or after it, blanks, and group separators in threes ("," or
-// "." whichever is not the decimal mark, a blank or an apostrophe). Anything else, the empty
+// currency sign or code before or after it, blanks, and group separators each before three
+// digits ("," or "." whichever is not the decimal mark, a blank or an apostrophe). The
+// chosen mark decides a number that reads either way ("3.969"). Anything else, the empty
 // text included, is not a number.
 std::optional<double> readFileNumber(const QString& text, DecimalMark mark);
 

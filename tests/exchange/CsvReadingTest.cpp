@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("comma mark reads 3.969 as thousands")
             << "3.969" << true << std::optional(3969.0);
         QTest::newRow("bad grouping") << "1,23" << false << no;
+        QTest::newRow("a group after a zero") << "0.659" << true << no;
+        QTest::newRow("a group after a zero, point") << "0,659" << false << no;
+        QTest::newRow("a group of four") << "1.2345,6" << true << no;
         QTest::newRow("two decimal marks") << "1.2.3" << false << no;
         QTest::newRow("a word") << "abc" << false << no;
         QTest::newRow("letters after") << "12 L" << false << no;

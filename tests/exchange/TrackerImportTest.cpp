@@ -265,6 +265,22 @@ private slots:
         QCOMPARE(rows.rows.first().volume, 45.461);
     }
 
+    // A number that the decimal mark chosen cannot read, but the other one can, points at the
+    // choice.
+    void aNumberOfTheOtherDecimalMarkPointsAtTheChoice()
+    {
+        const Read r = readWithGuess(fileText({"Date,Odometer,FuelConsumed,Cost,FuelEconomy,"
+                                               "IsFillToFull,MissedFuelUp,Notes,Tags",
+                                         "02/03/2024,10300,10,12.75,0,True,False,,"}),
+            false);
+        ReadChoices choices = r.guess.choices;
+        choices.decimalMark = DecimalMark::Comma;
+        QCOMPARE(readImportRows(r.file, choices, false, QDate(2026, 12, 15)).refused,
+            QList<RefusedRow>({{2,
+                "the cost \"12.75\" is not a number with a decimal comma (is the decimal mark a "
+                "point?)"}}));
+    }
+
     // The user's choices decide what an ambiguous file means; what cannot be read under them
     // is refused with its line and reason, and the rest comes in.
     void choicesDecideAndBadRowsAreRefused()

@@ -321,7 +321,7 @@ void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDat
         const std::optional<QString> answer = prompts.askText(question, suggested);
         if (!answer || answer->isEmpty() || *answer == reference)
             return;
-        const std::optional<double> number = parseNumber(*answer);
+        const std::optional<double> number = parseNumber(*answer, QLocale(), NumberReading::Grouped);
         if (!number) {
             prompts.inform(QStringLiteral("The value you entered is not a valid number"),
                 Prompts::Icon::Information);

@@ -51,12 +51,16 @@ FieldChecks& FieldChecks::date(
     return *this;
 }
 
-FieldChecks& FieldChecks::number(
-    const QString& text, NumberField kind, const QString& message, const char* field)
+FieldChecks& FieldChecks::number(const QString& text, NumberField kind, const QString& message,
+    const char* field, std::optional<NumberReading> fieldReading)
 {
     if (!m_failure && !text.isEmpty()) {
-        const std::optional<double> value = parseNumber(text, m_locale);
-        fail(!value || !numberFits(*value, kind), message, field);
+        const NumberReading reading = fieldReading.value_or(numberReading(kind));
+        const std::optional<double> value = parseNumber(text, m_locale, reading);
+        if (!value && isAmbiguousNumber(text, m_locale, reading))
+            fail(true, ambiguousNumberMessage(text, m_locale), field);
+        else
+            fail(!value || !numberFits(*value, kind), message, field);
     }
     return *this;
 }
@@ -120,9 +124,15 @@ bool numberFits(double value, NumberField kind)
     return false;
 }
 
-QVariant storedNumber(const QString& text, NumberField kind)
+NumberReading numberReading(NumberField kind)
 {
-    const double value = parseNumber(text).value_or(0.0);
+    return kind == NumberField::Double ? NumberReading::Any : NumberReading::Grouped;
+}
+
+QVariant storedNumber(const QString& text, NumberField kind, std::optional<NumberReading> reading)
+{
+    const double value
+        = parseNumber(text, QLocale(), reading.value_or(numberReading(kind))).value_or(0.0);
     if (kind == NumberField::Double)
         return value;
     return static_cast<qint32>(roundHalfEven(value, 0));

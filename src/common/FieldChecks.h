@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NumberParse.h"
 #include "common/Validation.h"
 
 #include <QDate>
@@ -40,9 +41,11 @@ public:
     // Not a date as the user's regional rules write one.
     FieldChecks& date(
         const QString& text, const QDate& today, const QString& message, const char* field);
-    // Neither empty nor a number that the field can hold.
-    FieldChecks& number(
-        const QString& text, NumberField kind, const QString& message, const char* field);
+    // Neither empty nor a number that the field can hold; a text that could be read two ways
+    // ("1.659" in de_DE) is refused with a message of its own that says how to type it.
+    // `reading`: how the field reads such a text, when not as its kind (numberReading).
+    FieldChecks& number(const QString& text, NumberField kind, const QString& message,
+        const char* field, std::optional<NumberReading> reading = {});
 
     const Validation& result() const { return m_failure; }
 
@@ -67,9 +70,14 @@ QString leftCharacters(const QString& text, qsizetype limit);
 // Whether a typed number fits the field once rounded the way it is stored.
 bool numberFits(double value, NumberField kind);
 
+// How a field of the kind reads a text that could be two numbers (see NumberParse.h): whole
+// numbers Grouped, the rest Any.
+NumberReading numberReading(NumberField kind);
+
 // The value stored for a checked number field: an empty field becomes 0, whole-number
-// fields are rounded half to even.
-QVariant storedNumber(const QString& text, NumberField kind);
+// fields are rounded half to even. `reading` as in FieldChecks::number.
+QVariant storedNumber(
+    const QString& text, NumberField kind, std::optional<NumberReading> reading = {});
 
 // How a field shows a stored value: through the display pattern, or as a plain number
 // without group separators for a plain text box (empty pattern). No value shows empty.

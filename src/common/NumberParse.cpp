@@ -2,6 +2,8 @@
 
 #include "common/Format.h"
 
+#include <vector>
+
 namespace {
 
 // Blanks as typed and as the locale writes them (no-break and narrow no-break spaces).
@@ -53,13 +55,35 @@ QString withAsciiDigits(const QString& text)
     return out;
 }
 
-std::optional<double> parseNumber(const QString& typed, const QLocale& locale)
+namespace {
+
+// What a text reads as: one number, or two where a lone mark before three digits may group
+// thousands or be a decimal mark typed by habit ("1.659" in de_DE).
+struct NumberReadings {
+    std::optional<double> only;
+    std::optional<double> grouped; // the two readings of an ambiguous text
+    std::optional<double> pointed;
+    bool groupedByLocale = false; // the lone mark is the locale's own group separator
+
+    bool ambiguous() const { return grouped.has_value(); }
+
+    static NumberReadings one(std::optional<double> value) { return {value, {}, {}, false}; }
+    static NumberReadings either(
+        std::optional<double> grouped, std::optional<double> pointed, bool byLocale)
+    {
+        if (!grouped || !pointed)
+            return {};
+        return {std::nullopt, grouped, pointed, byLocale};
+    }
+};
+
+NumberReadings readNumberText(const QString& typed, const QLocale& locale)
 {
     // Typed in the locale's own digits, read as the program's.
     const QString text = withAsciiDigits(typed);
     QStringView s = QStringView(text).trimmed();
     if (s.isEmpty())
-        return std::nullopt;
+        return {};
 
     bool negative = false;
     bool parenthesised = false;
@@ -87,56 +111,144 @@ std::optional<double> parseNumber(const QString& typed, const QLocale& locale)
     if (!haveCurrency)
         takeSuffix(s, currency);
     if (s.isEmpty())
-        return std::nullopt;
+        return {};
 
     const QString group = locale.groupSeparator();
     const QString decimal = locale.decimalPoint();
     // Locales that group with a no-break space are typed with a plain one, or with the
     // other no-break space.
     const bool groupIsSpace = group.size() == 1 && isBlank(group[0]);
+    // The decimal mark of the other convention, typed by habit: "." where the locale writes
+    // ",", and the other way round. In de_DE it is also the group separator.
+    const QString other = decimal == QLatin1String(",") ? QStringLiteral(".")
+        : decimal == QLatin1String(".")                 ? QStringLiteral(",")
+                                                        : QString();
+    const bool otherGroups = other == group;
 
-    QString plain; // digits and at most one '.', for the C-locale conversion
-    plain.reserve(s.size() + 1);
-    bool seenDecimal = false;
-    bool seenDigit = false;
+    // The digits, and where each mark stands among them, in the order typed.
+    enum class Mark { Decimal, Group, Other };
+    struct Placed {
+        Mark mark;
+        qsizetype at; // digits before it
+    };
+    QString digits;
+    digits.reserve(s.size());
+    std::vector<Placed> marks;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c.isDigit() && c.unicode() < 128) {
-            plain.append(c);
-            seenDigit = true;
+            digits.append(c);
             continue;
         }
         const QStringView rest = s.mid(i);
+        qsizetype length = 1;
         if (!decimal.isEmpty() && rest.startsWith(decimal)) {
-            if (seenDecimal)
-                return std::nullopt;
-            seenDecimal = true;
-            plain.append(QLatin1Char('.'));
-            i += decimal.size() - 1;
-            continue;
+            marks.push_back({Mark::Decimal, digits.size()});
+            length = decimal.size();
+        } else if (!group.isEmpty() && rest.startsWith(group)) {
+            marks.push_back({Mark::Group, digits.size()});
+            length = group.size();
+        } else if (groupIsSpace && isBlank(c) && c != QLatin1Char('\t')) {
+            marks.push_back({Mark::Group, digits.size()});
+        } else if (!other.isEmpty() && rest.startsWith(other)) {
+            marks.push_back({Mark::Other, digits.size()});
+            length = other.size();
+        } else {
+            return {};
         }
-        const bool blankGroup = groupIsSpace && isBlank(c) && c != QLatin1Char('\t');
-        const bool isGroup = (!group.isEmpty() && rest.startsWith(group)) || blankGroup;
-        if (isGroup) {
-            // Only between two digits of the whole part.
-            const qsizetype len = blankGroup ? 1 : group.size();
-            const bool digitBefore = i > 0 && s[i - 1].isDigit();
-            const bool digitAfter = i + len < s.size() && s[i + len].isDigit();
-            if (seenDecimal || !digitBefore || !digitAfter)
-                return std::nullopt;
-            i += len - 1;
-            continue;
-        }
-        return std::nullopt;
+        i += length - 1;
     }
-    if (!seenDigit)
-        return std::nullopt;
+    if (digits.isEmpty())
+        return {};
 
-    bool ok = false;
-    double value = plain.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return negative ? -value : value;
+    const auto value = [&](qsizetype point) -> std::optional<double> {
+        const QString plain
+            = point < 0 ? digits : digits.left(point) + QLatin1Char('.') + digits.mid(point);
+        bool ok = false;
+        const double number = plain.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return negative ? -number : number;
+    };
+    // Group separators, up to the digit `end`, each before a group of exactly three digits
+    // after a first group of one to three that does not start with 0.
+    std::vector<qsizetype> groups;
+    const auto groupsOfThree = [&](const std::vector<qsizetype>& at, qsizetype end) {
+        if (at.empty())
+            return true;
+        if (at.front() < 1 || at.front() > 3 || digits.front() == QLatin1Char('0'))
+            return false;
+        for (size_t k = 0; k < at.size(); ++k) {
+            if ((k + 1 < at.size() ? at[k + 1] : end) - at[k] != 3)
+                return false;
+        }
+        return true;
+    };
+    std::optional<Placed> point; // the decimal mark, the locale's or the other one
+    for (const Placed& placed : marks) {
+        if (placed.mark == Mark::Group) {
+            if (point)
+                return {}; // no grouping after the decimal mark
+            groups.push_back(placed.at);
+        } else if (point) {
+            return {}; // one decimal mark at most
+        } else {
+            point = placed;
+        }
+    }
+
+    if (point) {
+        if (!groupsOfThree(groups, point->at))
+            return {};
+        if (point->mark == Mark::Decimal)
+            return NumberReadings::one(value(point->at));
+        // The other convention's mark, between digits.
+        if (point->at == 0 || point->at == digits.size())
+            return {};
+        // Alone before three digits it might group them as well.
+        if (groups.empty() && digits.size() - point->at == 3
+            && groupsOfThree({point->at}, digits.size()))
+            return NumberReadings::either(value(-1), value(point->at), false);
+        return NumberReadings::one(value(point->at));
+    }
+    if (groupsOfThree(groups, digits.size())) {
+        // One separator that is also the other convention's decimal mark: either reading.
+        if (groups.size() == 1 && otherGroups)
+            return NumberReadings::either(value(-1), value(groups.front()), true);
+        return NumberReadings::one(value(-1));
+    }
+    // A lone separator that cannot group the digits, where it may be a decimal mark, is one:
+    // "10.5" in de_DE can only be ten and a half.
+    if (groups.size() == 1 && otherGroups && groups.front() > 0 && groups.front() < digits.size())
+        return NumberReadings::one(value(groups.front()));
+    return {};
+}
+
+} // namespace
+
+std::optional<double> parseNumber(const QString& text, const QLocale& locale, NumberReading reading)
+{
+    const NumberReadings readings = readNumberText(text, locale);
+    if (readings.ambiguous() && reading == NumberReading::Grouped && readings.groupedByLocale)
+        return readings.grouped;
+    return readings.only;
+}
+
+bool isAmbiguousNumber(const QString& text, const QLocale& locale, NumberReading reading)
+{
+    const NumberReadings readings = readNumberText(text, locale);
+    return readings.ambiguous() && !(reading == NumberReading::Grouped && readings.groupedByLocale);
+}
+
+QString ambiguousNumberMessage(const QString& text, const QLocale& locale)
+{
+    const NumberReadings readings = readNumberText(text, locale);
+    if (!readings.ambiguous())
+        return {};
+    return QStringLiteral("%1 could mean %2 or %3.  Please type it without a thousands "
+                          "separator, and with \"%4\" as the decimal mark.")
+        .arg(text.trimmed(), plainNumberText(*readings.grouped, locale),
+            plainNumberText(*readings.pointed, locale), locale.decimalPoint());
 }
 
 bool isMissingText(const QString& text)

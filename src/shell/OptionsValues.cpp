@@ -24,7 +24,7 @@ VarianceCheck checkVariance(const QString& text)
 {
     if (text.isEmpty())
         return {std::nullopt, OptionsText::varianceEmpty()};
-    const auto number = parseNumber(text);
+    const auto number = parseNumber(text, QLocale(), NumberReading::Grouped);
     if (!number || !std::isfinite(*number))
         return {std::nullopt, OptionsText::varianceNotNumber()};
     const double rounded = roundHalfEven(*number);

@@ -55,10 +55,12 @@ void shapeNumberField(QLineEdit* field, const char* name)
 
 } // namespace
 
-QLineEdit* CalculatorScreen::entryField(const char* name)
+QLineEdit* CalculatorScreen::entryField(const char* name, bool percent)
 {
     auto* field = new QLineEdit(this);
     shapeNumberField(field, name);
+    if (percent)
+        m_percents.append(field);
     return field;
 }
 
@@ -136,9 +138,25 @@ void CalculatorScreen::arrange(QGroupBox* left, QGroupBox* right)
         w->installEventFilter(this);
 }
 
-FieldNumber CalculatorScreen::numberIn(const QLineEdit* field)
+NumberReading CalculatorScreen::readingOf(const QLineEdit* field) const
 {
-    return parseNumber(field->text());
+    return m_percents.contains(field) ? NumberReading::Any : NumberReading::Grouped;
+}
+
+FieldNumber CalculatorScreen::numberIn(const QLineEdit* field) const
+{
+    return parseNumber(field->text(), QLocale(), readingOf(field));
+}
+
+bool CalculatorScreen::refuseCalculation(const Validation& failure)
+{
+    if (failure) {
+        const auto* field = findChild<QLineEdit*>(failure->field);
+        if (field && isAmbiguousNumber(field->text(), QLocale(), readingOf(field)))
+            return refuse(
+                ValidationFailure {ambiguousNumberMessage(field->text()), failure->field});
+    }
+    return refuse(failure);
 }
 
 void CalculatorScreen::write(QLineEdit* field, double value)
@@ -164,7 +182,7 @@ void CalculatorScreen::printPreview()
     SchedulePrintFields fields = printFields();
     fields.databaseOpen = ctx().databaseOpen();
     const SchedulePrint print = checkSchedulePrint(fields);
-    if (refuse(print.refusal))
+    if (refuseCalculation(print.refusal))
         return;
     Validation refusal;
     try {

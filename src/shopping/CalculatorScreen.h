@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/NumberParse.h"
 #include "reports/ReportBuilder.h"
 #include "shopping/Calculators.h"
 #include "ui/ChildScreen.h"
@@ -26,8 +27,10 @@ signals:
     void printRequested(const ReportRequest& request);
 
 protected:
-    // A field the user types a number into; it selects its text on focus.
-    QLineEdit* entryField(const char* name);
+    // A field the user types a number into; it selects its text on focus. An amount of money
+    // reads "1,500" in en_US as grouped thousands (no amount has three decimals); a percent
+    // (`percent`) refuses it as either 1500 or 1.5.
+    QLineEdit* entryField(const char* name, bool percent = false);
     // A field the program writes its result into: read only, and its text is not selected.
     QLineEdit* resultField(const char* name);
 
@@ -42,7 +45,11 @@ protected:
     // The two frames side by side under the heading, Print Preview and Exit below; call last.
     void arrange(QGroupBox* left, QGroupBox* right);
 
-    static FieldNumber numberIn(const QLineEdit* field);
+    FieldNumber numberIn(const QLineEdit* field) const;
+    NumberReading readingOf(const QLineEdit* field) const;
+    // Shows a calculation's failure as refuse() does, but a field that holds a number read two
+    // ways ("1.659" in de_DE) is refused with the message that says how to type it.
+    bool refuseCalculation(const Validation& failure);
     static void write(QLineEdit* field, double value);
     // Results computed from `inputs` no longer hold once one of them changes: they are cleared.
     void clearOnChange(
@@ -59,6 +66,7 @@ private:
     void exitScreen();
 
     QString m_heading;
+    QList<const QLineEdit*> m_percents;
     QPushButton* m_print = nullptr;
     QPushButton* m_exit = nullptr;
 };

@@ -17,9 +17,9 @@ Lease::Lease(Workspace& workspace)
     m_residual = entryField("LeaseResidual");
     QPushButton* calculateAmount = button("btnCalc1", tr("&Calculate Lease Amount"));
     m_amount = entryField("LeaseAmt");
-    m_rate = entryField("LeaseIntRate");
+    m_rate = entryField("LeaseIntRate", true);
     m_months = entryField("LeaseMths");
-    m_salesTaxPercent = entryField("LeaseSalesTax1");
+    m_salesTaxPercent = entryField("LeaseSalesTax1", true);
     m_salesTax = resultField("LeaseSalesTax2");
     m_payment = resultField("LeaseMthPymt");
     QPushButton* calculatePayment = button("btnCalc2", tr("Calc&ulate Monthly Payment"));
@@ -51,7 +51,7 @@ void Lease::calculateAmount()
     input.downpayment = numberIn(m_downpayment);
     input.residual = numberIn(m_residual);
     const LeaseAmountResult result = CalculateLeaseAmount(input);
-    if (refuse(result.failure))
+    if (refuseCalculation(result.failure))
         return;
     write(m_amount, result.leaseAmount);
     m_amount->setFocus();
@@ -61,7 +61,7 @@ void Lease::calculatePayment()
 {
     const PaymentResult result = CalculateLeasePayment(
         {numberIn(m_amount), numberIn(m_rate), numberIn(m_months), numberIn(m_salesTaxPercent)});
-    if (refuse(result.failure))
+    if (refuseCalculation(result.failure))
         return;
     write(m_salesTax, result.salesTax);
     write(m_payment, result.payment);

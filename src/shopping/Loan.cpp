@@ -11,14 +11,14 @@ Loan::Loan(Workspace& workspace)
 {
     m_deal = entryField("LoanDeal");
     m_tradein = entryField("LoanTradein");
-    m_salesTaxPercent = entryField("LoanSalesTax1");
+    m_salesTaxPercent = entryField("LoanSalesTax1", true);
     m_salesTax = resultField("LoanSalesTax2");
     m_titleCost = entryField("LoanTitleCost");
     m_tags = entryField("LoanTags");
     m_downpayment = entryField("LoanDwnpymt");
     QPushButton* calculateAmount = button("btnCalc1", tr("&Calculate Loan Amount"));
     m_amount = entryField("LoanAmt");
-    m_rate = entryField("LoanIntRate");
+    m_rate = entryField("LoanIntRate", true);
     m_months = entryField("LoanMths");
     m_payment = resultField("LoanMthPymt");
     QPushButton* calculatePayment = button("btnCalc2", tr("Calc&ulate Monthly Payment"));
@@ -54,7 +54,7 @@ void Loan::calculateAmount()
     // The tax shows even when a later field is refused.
     if (result.salesTax)
         write(m_salesTax, *result.salesTax);
-    if (refuse(result.failure))
+    if (refuseCalculation(result.failure))
         return;
     write(m_amount, result.loanAmount);
     m_amount->setFocus();
@@ -65,7 +65,7 @@ void Loan::calculatePayment()
     BusyCursor busy;
     const PaymentResult result
         = CalculateLoanPayment({numberIn(m_amount), numberIn(m_rate), numberIn(m_months), {}});
-    if (refuse(result.failure))
+    if (refuseCalculation(result.failure))
         return;
     write(m_payment, result.payment);
 }

@@ -54,7 +54,7 @@ bool isPadText(const QString& text, const QLocale& locale)
 {
     if (text.isEmpty())
         return true;
-    const std::optional<double> value = parseNumber(text, locale);
+    const std::optional<double> value = parseNumber(text, locale, NumberReading::Grouped);
     return value && std::isfinite(*value)
         && std::fabs(roundHalfEven(*value)) <= std::numeric_limits<qint32>::max();
 }
@@ -63,7 +63,7 @@ std::optional<double> padValue(const QString& text, const QLocale& locale)
 {
     if (text.isEmpty())
         return std::nullopt;
-    return parseNumber(text, locale);
+    return parseNumber(text, locale, NumberReading::Grouped);
 }
 
 // The base date plus whole calendar months, the day clamped to the month's last day. No value
@@ -184,7 +184,7 @@ std::optional<qint32> askOdometer(
             = prompts.askText(mileagePromptQuestion(automobile.name, metric), suggested);
         if (!answer || answer->isEmpty() || *answer == starting)
             return std::nullopt;
-        const std::optional<double> value = parseNumber(*answer, locale);
+        const std::optional<double> value = parseNumber(*answer, locale, NumberReading::Grouped);
         if (value && std::isfinite(*value)) {
             const double whole = roundHalfEven(*value);
             if (whole >= std::numeric_limits<qint32>::min()

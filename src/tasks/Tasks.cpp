@@ -36,7 +36,7 @@ TaskRow taskFrom(const QSqlQuery& q)
 // No interval is stored as no value, never as 0.
 QVariant intervalValue(const QString& text)
 {
-    const auto number = parseNumber(text);
+    const auto number = parseNumber(text, QLocale(), NumberReading::Grouped);
     if (!number)
         return {};
     const auto whole = static_cast<qint32>(roundHalfEven(*number));

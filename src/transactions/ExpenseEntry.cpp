@@ -17,7 +17,7 @@ namespace {
 // The stored odometer is a whole number within the field's range.
 std::optional<qint32> odometerValue(const QString& text)
 {
-    const auto number = parseNumber(text);
+    const auto number = parseNumber(text, QLocale(), NumberReading::Grouped);
     if (!number)
         return std::nullopt;
     const double whole = roundHalfEven(*number);
@@ -42,7 +42,7 @@ Validation validateExpense(
                    : QStringLiteral("Odometer is not a valid number"),
             "LogOdo")
         .number(fields.cost, NumberField::Double, QStringLiteral("Cost is not a valid number"),
-            "LogCost")
+            "LogCost", NumberReading::Grouped)
         .maxLength(fields.comments, 255, QStringLiteral("Comments cannot excede 255 characters"),
             "LogComment", TextLines::Many)
         .result();
@@ -56,7 +56,7 @@ ExpenseValues expenseValues(const ExpenseFields& fields, const QDate& today)
     v.name = fields.name;
     v.typedOdometer = odometerValue(fields.odometer);
     v.odometer = v.typedOdometer.value_or(0);
-    v.cost = parseNumber(fields.cost).value_or(0.0);
+    v.cost = parseNumber(fields.cost, QLocale(), NumberReading::Grouped).value_or(0.0);
     v.comments = fields.comments;
     return v;
 }

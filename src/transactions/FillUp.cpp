@@ -34,7 +34,7 @@ FuelAmounts ScreenCalc(const FuelAmounts& typed, const QLocale& locale)
     FuelAmounts out = typed;
     const auto gallons = parseNumber(typed.gallons, locale);
     const auto price = parseNumber(typed.price, locale);
-    auto cost = parseNumber(typed.cost, locale);
+    auto cost = parseNumber(typed.cost, locale, NumberReading::Grouped);
 
     bool costComputed = false;
     if (gallons && price && *gallons != 0.0 && *price != 0.0) {
@@ -76,8 +76,8 @@ Validation validateFillUp(
             metric ? QStringLiteral("Price/Liter is not a valid number")
                    : QStringLiteral("Price/Gallon is not a valid number"),
             "LogPrice")
-        .number(
-            form.cost, NumberField::Double, QStringLiteral("Cost is not a valid number"), "LogCost")
+        .number(form.cost, NumberField::Double, QStringLiteral("Cost is not a valid number"),
+            "LogCost", NumberReading::Grouped)
         .number(form.octane, NumberField::Double, QStringLiteral("Octane is not a valid number"),
             "LogOct")
         .maxLength(form.comment, 255, QStringLiteral("Comments cannot excede 255 characters"),
@@ -94,13 +94,13 @@ FillUp fillUpFromForm(
     f.logKey = logKey;
     f.autKey = form.automobile.value_or(0);
     f.date = parseDate(form.date, today, locale).value_or(QDate());
-    if (const auto typed = parseNumber(form.odometer, locale))
+    if (const auto typed = parseNumber(form.odometer, locale, NumberReading::Grouped))
         f.typedOdometer = wholeOdometer(*typed);
     f.odometer = f.typedOdometer.value_or(0);
     f.station = form.station;
     f.gallons = number(form.gallons);
     f.price = number(form.price);
-    f.cost = number(form.cost);
+    f.cost = parseNumber(form.cost, locale, NumberReading::Grouped).value_or(0.0);
     f.octane = number(form.octane);
     f.comment = form.comment;
     return f;

@@ -22,7 +22,13 @@ void FormattedEdit::setValue(const QVariant& value)
 
 void FormattedEdit::reformat()
 {
-    if (const auto number = parseNumber(text()))
+    // A pattern that groups thousands reads them grouped; one without decimals shows whole
+    // numbers.
+    const NumberReading reading
+        = m_pattern.contains(QLatin1Char(',')) || !m_pattern.contains(QLatin1Char('.'))
+        ? NumberReading::Grouped
+        : NumberReading::Any;
+    if (const auto number = parseNumber(text(), QLocale(), reading))
         setText(formatPattern(*number, m_pattern));
 }
 

@@ -118,6 +118,8 @@ Validation validateInsurance(const InsuranceForm& f)
     const QString userDefined = QStringLiteral("User Defined cannot excede 30 characters");
     const QString userPremium = premium("User Defined");
     constexpr auto D = NumberField::Double;
+    // The premiums show as amounts, thousands grouped.
+    constexpr auto kGrouped = NumberReading::Grouped;
     FieldChecks checks;
     checks
         .maxLength(f.InsPlcyNbr, 30, QStringLiteral("Policy Number cannot excede 30 characters"),
@@ -143,20 +145,20 @@ Validation validateInsurance(const InsuranceForm& f)
         .maxLength(f.InsAgtZip, 15, QStringLiteral("Zip cannot excede 15 characters"), "InsAgtZip")
         .maxLength(f.InsAgtPh, 25, QStringLiteral("Phone cannot excede 25 characters"), "InsAgtPh")
         .maxLength(f.InsAgtFax, 25, QStringLiteral("Fax cannot excede 25 characters"), "InsAgtFax")
-        .number(f.InsLiab, D, premium("Liability"), "InsLiab")
-        .number(f.InsComp, D, premium("Comprehensive"), "InsComp")
-        .number(f.InsColl, D, premium("Collision"), "InsColl")
-        .number(f.InsPropDmg, D, premium("Property Damage"), "InsPropDmg")
-        .number(f.InsBodInj, D, premium("Bodily Injury"), "InsBodInj")
-        .number(f.InsMedPymt, D, premium("Medical Payments"), "InsMedPymt")
-        .number(f.InsTowLbr, D, premium("Towing and Labor"), "InsTowLbr")
-        .number(f.InsRentCar, D, premium("Rental Car Expense"), "InsRentCar")
+        .number(f.InsLiab, D, premium("Liability"), "InsLiab", kGrouped)
+        .number(f.InsComp, D, premium("Comprehensive"), "InsComp", kGrouped)
+        .number(f.InsColl, D, premium("Collision"), "InsColl", kGrouped)
+        .number(f.InsPropDmg, D, premium("Property Damage"), "InsPropDmg", kGrouped)
+        .number(f.InsBodInj, D, premium("Bodily Injury"), "InsBodInj", kGrouped)
+        .number(f.InsMedPymt, D, premium("Medical Payments"), "InsMedPymt", kGrouped)
+        .number(f.InsTowLbr, D, premium("Towing and Labor"), "InsTowLbr", kGrouped)
+        .number(f.InsRentCar, D, premium("Rental Car Expense"), "InsRentCar", kGrouped)
         .maxLength(f.InsUD01, 30, userDefined, "InsUD01")
-        .number(f.InsUP01, D, userPremium, "InsUP01")
+        .number(f.InsUP01, D, userPremium, "InsUP01", kGrouped)
         .maxLength(f.InsUD02, 30, userDefined, "InsUD02")
-        .number(f.InsUP02, D, userPremium, "InsUP02")
+        .number(f.InsUP02, D, userPremium, "InsUP02", kGrouped)
         .maxLength(f.InsUD03, 30, userDefined, "InsUD03")
-        .number(f.InsUP03, D, userPremium, "InsUP03");
+        .number(f.InsUP03, D, userPremium, "InsUP03", kGrouped);
     return checks.result();
 }
 
@@ -164,7 +166,7 @@ double premiumTotal(const InsuranceForm& form)
 {
     double total = 0;
     for (Member premium : kPremiums)
-        total += parseNumber(form.*premium).value_or(0.0);
+        total += parseNumber(form.*premium, QLocale(), NumberReading::Grouped).value_or(0.0);
     return total;
 }
 
@@ -202,7 +204,8 @@ void saveInsurance(const Database& db, qint32 autKey, qint32 useKey, const Insur
     values << useKey;
     for (Member member : kMembers) {
         if (isNumberField(member))
-            values << storedNumber(form.*member, NumberField::Double);
+            values << storedNumber(form.*member, NumberField::Double,
+                isPremium(member) ? NumberReading::Grouped : NumberReading::Any);
         else
             values << nullIfEmpty(form.*member);
     }

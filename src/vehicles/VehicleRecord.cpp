@@ -95,7 +95,8 @@ Validation validateVehicle(const VehicleForm& f, bool metric, const QDate& today
         .date(
             f.AutPurDate, today, QStringLiteral("Date Purchased is not a valid date"), "AutPurDate")
         .number(f.AutPrice, NumberField::Double,
-            QStringLiteral("Purchase Price is not a valid number"), "AutPrice")
+            QStringLiteral("Purchase Price is not a valid number"), "AutPrice",
+            NumberReading::Grouped)
         .number(f.AutStrMile, NumberField::Long,
             QStringLiteral("Purchase %1 is not a valid number").arg(distance), "AutStrMile")
         .number(f.AutLseMths, NumberField::Integer,
@@ -151,7 +152,7 @@ std::optional<LoadedVehicle> loadVehicle(const Database& db, qint32 autKey)
 
 void saveVehicle(const Database& db, const VehicleForm& f, const VehicleSave& save)
 {
-    const QVariant price = storedNumber(f.AutPrice, NumberField::Double);
+    const QVariant price = storedNumber(f.AutPrice, NumberField::Double, NumberReading::Grouped);
     const QVariant odometer = storedNumber(f.AutOdo, NumberField::Long);
     const QVariant purchaseMileage = storedNumber(f.AutStrMile, NumberField::Long);
     const QVariant months = storedNumber(f.AutLseMths, NumberField::Integer);

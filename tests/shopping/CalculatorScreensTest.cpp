@@ -149,6 +149,71 @@ private slots:
         QCOMPARE(s.field("LoanSalesTax2")->selectedText(), QString());
     }
 
+    // Amounts read grouped thousands as such, and a percent the other convention's decimal
+    // mark where it can only be one; a percent that could be either is refused with the
+    // message that says how to type it.
+    void aDecimalMarkTypedByHabit_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("deal");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("message");
+        const QString point = QStringLiteral(
+            "7,750 could mean 7750 or 7.75.  Please type it without a thousands separator, and "
+            "with \".\" as the decimal mark.");
+        const QString comma = QStringLiteral(
+            "7.750 could mean 7750 or 7,75.  Please type it without a thousands separator, and "
+            "with \",\" as the decimal mark.");
+        QTest::newRow("en_US") << "en_US"
+                               << "20,000"
+                               << "6,5"
+                               << "7,750" << point;
+        QTest::newRow("en_GB") << "en_GB"
+                               << "20,000"
+                               << "6,5"
+                               << "7,750" << point;
+        QTest::newRow("de_DE") << "de_DE"
+                               << "20.000"
+                               << "6.5"
+                               << "7.750" << comma;
+        QTest::newRow("fr_FR") << "fr_FR"
+                               << "20 000"
+                               << "6.5"
+                               << "7.750" << comma;
+        QTest::newRow("C") << "C"
+                           << "20,000"
+                           << "6,5"
+                           << "7,750" << point;
+    }
+
+    void aDecimalMarkTypedByHabit()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, deal);
+        QFETCH(QString, tax);
+        QFETCH(QString, rate);
+        QFETCH(QString, message);
+        Screen s(false);
+        QLocale::setDefault(localeNamed(locale));
+        s.type("LoanDeal", deal);
+        s.type("LoanTradein", QStringLiteral("0"));
+        s.type("LoanSalesTax1", tax);
+        for (const char* name : {"LoanTitleCost", "LoanTags", "LoanDwnpymt"})
+            s.type(name, QStringLiteral("0"));
+        s.click("btnCalc1");
+        QCOMPARE(s.env.prompts.messages(), QStringList());
+        QCOMPARE(s.text("LoanSalesTax2"), QStringLiteral("1300"));
+
+        s.type("LoanAmt", QStringLiteral("10000"));
+        s.type("LoanIntRate", rate);
+        s.type("LoanMths", QStringLiteral("36"));
+        s.click("btnCalc2");
+        QCOMPARE(s.env.prompts.messages(), QStringList({message}));
+        QCOMPARE(QApplication::focusWidget(), s.field("LoanIntRate"));
+        QCOMPARE(s.text("LoanMthPymt"), QString());
+    }
+
     // The Part's example, typed in each locale: tax 900, amount 14,975, payment 312.21; what
     // the fields show reads back as the same numbers.
     void loanInEveryLocale_data()

@@ -127,6 +127,76 @@ private slots:
         saveUnchanged([](Workspace& w) { ModifyOtherTransaction(w, kOther); }, "LogOth", kOther);
     }
 
+    // Gallons and Price as typed in each locale: the other convention's decimal mark where it
+    // can only be one is read as the decimal mark; where it could also group thousands the
+    // fill-up is refused with the message that says how to type it, and nothing is saved.
+    void aDecimalMarkTypedByHabit_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("gallons");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message"); // empty: saved as 10.5 gallons at 1.659
+        const QString pointFirst = QStringLiteral(
+            "1,659 could mean 1659 or 1.659.  Please type it without a thousands separator, and "
+            "with \".\" as the decimal mark.");
+        const QString commaFirst = QStringLiteral(
+            "1.659 could mean 1659 or 1,659.  Please type it without a thousands separator, and "
+            "with \",\" as the decimal mark.");
+        for (const char* name : {"en_US", "en_GB", "C"}) {
+            const QLocale locale(QString::fromLatin1(name));
+            QTest::addRow("%s, a comma by habit", name) << locale << "10,5"
+                                                        << "1.659"
+                                                        << "";
+            QTest::addRow("%s, either", name) << locale << "10.5"
+                                              << "1,659" << pointFirst;
+        }
+        for (const char* name : {"de_DE", "fr_FR"}) {
+            const QLocale locale(QString::fromLatin1(name));
+            QTest::addRow("%s, a point by habit", name) << locale << "10.5"
+                                                        << "1,659"
+                                                        << "";
+            QTest::addRow("%s, either", name) << locale << "10,5"
+                                              << "1.659" << commaFirst;
+        }
+    }
+
+    void aDecimalMarkTypedByHabit()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, gallons);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        Env e;
+        const QStringList before = e.logRow(kFillUp);
+        DefaultLocale scope(locale);
+        ModifyGasTransaction(e.workspace, kFillUp);
+        QWidget* screen = e.screen("LogGas");
+        QVERIFY(screen);
+        for (const auto& [field, text] :
+            {std::pair {"LogGal", gallons}, std::pair {"LogPrice", price}}) {
+            auto* edit = screen->findChild<QLineEdit*>(QLatin1String(field));
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+        save(screen);
+        if (message.isEmpty()) {
+            QCOMPARE(e.env.prompts.messages(), QStringList());
+            QVERIFY(!e.screen("LogGas"));
+            QCOMPARE(e.db()
+                         .scalar(QStringLiteral("SELECT LogGal || '/' || LogPrice FROM Log WHERE "
+                                                "LogKey = ?"),
+                             {kFillUp})
+                         .toString(),
+                QStringLiteral("10.5/1.659"));
+        } else {
+            QCOMPARE(e.env.prompts.messages(), QStringList({message}));
+            QVERIFY(e.screen("LogGas"));
+            QCOMPARE(
+                screen->focusWidget(), screen->findChild<QLineEdit*>(QStringLiteral("LogPrice")));
+            QCOMPARE(e.logRow(kFillUp), before);
+        }
+    }
+
     // A new expense starts on today in the locale's own short form; the user types another
     // day in that form, or steps over the year's end into a year that two digits would put in
     // the last century.

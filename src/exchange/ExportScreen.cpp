@@ -6,7 +6,6 @@
 #include "common/Settings.h"
 #include "exchange/Export.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
@@ -93,13 +92,10 @@ ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
 
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+    readDatabase([&](const Database& db) {
         for (const AutomobileChoice& entry : filterEntries(db))
             m_automobile->addItem(entry.name, entry.key);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    });
     m_automobile->setCurrentIndex(std::max(0, m_automobile->findData(ctx().LogFilterAutKey)));
     m_file->setText(QDir::home().filePath(QStringLiteral("Drivetally transactions.csv")));
 
@@ -145,13 +141,10 @@ void ExportScreen::exportFile()
         return;
 
     ExportResult result;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
-        result = exportTransactions(db, exportRange(form, today), m_metric);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!readDatabase([&](const Database& db) {
+            result = exportTransactions(db, exportRange(form, today), m_metric);
+        }))
         return;
-    }
     if (const auto reason = saveExportFile(path, result.csv)) {
         ctx().prompts.inform(tr("The file %1 could not be written: %2.  Nothing was exported.")
                                  .arg(QDir::toNativeSeparators(path), *reason),

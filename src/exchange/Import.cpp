@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "store/Database.h"
 #include "store/KeyCounters.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"
 #include "transactions/OdometerOffer.h"
@@ -18,8 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -491,58 +490,47 @@ namespace {
 void insertRows(
     const Database& db, const QList<ImportRow>& rows, qint32 firstKey, qint32 useKey, qint32 autKey)
 {
-    const QString doing = QStringLiteral("Importing the transactions");
-    sqlite3* handle = db.handle();
-    if (!handle)
-        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
-    static const char sql[]
-        = "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
-          "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, LogComment) "
-          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK)
-        throw StoreError::fromHandle(handle, doing);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const auto text = [raw](int column, const QString& value) {
-        if (value.isEmpty()) {
-            sqlite3_bind_null(raw, column);
-            return;
-        }
-        const QByteArray utf8 = value.toUtf8();
-        sqlite3_bind_text(raw, column, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    Statement insert(db,
+        "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
+        "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, LogComment) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        QStringLiteral("Importing the transactions"));
+    const auto text = [&insert](int column, const QString& value) {
+        if (value.isEmpty())
+            insert.bindNull(column);
+        else
+            insert.bind(column, value);
     };
     qint32 key = firstKey;
     char date[16];
     for (const ImportRow& r : rows) {
         const bool fuel = r.type == QLatin1String("Gas");
-        sqlite3_bind_int(raw, 1, key++);
-        sqlite3_bind_int(raw, 2, useKey);
+        insert.bind(1, key++);
+        insert.bind(2, useKey);
         text(3, r.type);
-        sqlite3_bind_int(raw, 4, autKey);
+        insert.bind(4, autKey);
         // The stored form, "YYYY-MM-DD", written without parsing a format for every row.
         const int dateSize = std::snprintf(
             date, sizeof date, "%04d-%02d-%02d", r.date.year(), r.date.month(), r.date.day());
-        sqlite3_bind_text(raw, 5, date, dateSize, SQLITE_TRANSIENT);
-        sqlite3_bind_int(raw, 6, r.date.month());
-        sqlite3_bind_int(raw, 7, r.odometer);
+        insert.bindUtf8(5, QByteArrayView(date, dateSize));
+        insert.bind(6, qint32(r.date.month()));
+        insert.bind(7, r.odometer);
         text(8, r.name);
         // A new fill-up enters the chain with distance and economy 0, as one typed in does;
         // maintenance and other expenses have no fuel values at all.
         if (fuel) {
-            sqlite3_bind_int(raw, 9, 0);
-            sqlite3_bind_double(raw, 10, r.volume);
-            sqlite3_bind_double(raw, 11, 0.0);
-            sqlite3_bind_double(raw, 12, r.octane);
-            sqlite3_bind_double(raw, 13, r.price);
+            insert.bind(9, qint32(0));
+            insert.bind(10, r.volume);
+            insert.bind(11, 0.0);
+            insert.bind(12, r.octane);
+            insert.bind(13, r.price);
         } else {
             for (int column = 9; column <= 13; ++column)
-                sqlite3_bind_null(raw, column);
+                insert.bindNull(column);
         }
-        sqlite3_bind_double(raw, 14, r.cost);
+        insert.bind(14, r.cost);
         text(15, r.comment);
-        if (sqlite3_step(raw) != SQLITE_DONE)
-            throw StoreError::fromHandle(handle, doing);
-        sqlite3_reset(raw);
+        insert.run();
     }
 }
 

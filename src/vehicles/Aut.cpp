@@ -366,12 +366,10 @@ void Aut::abandon()
 {
     if (m_mode != VehicleMode::Add)
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        cancelAddAutomobile(db, m_autKey);
-    } catch (const StoreError&) {
-        // The database is going anyway; what could not be removed stays as Cancel leaves it.
-    }
+    // Nothing to tell: the database is going anyway, and what could not be removed stays as a
+    // failed Cancel leaves it.
+    QString untold;
+    onDatabase([&](const Database& db) { cancelAddAutomobile(db, m_autKey); }, &untold);
 }
 
 void Aut::openInsurance()

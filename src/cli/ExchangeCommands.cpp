@@ -176,7 +176,8 @@ int runImportCommand(const QStringList& arguments)
         QStringLiteral("The automobile the history belongs to."), QStringLiteral("KEY")});
     parser.addOption({QStringLiteral("format"),
         QStringLiteral("Read the file as this format instead of recognising it from its header: "
-                       "fuelly, fuelio, lubelogger, drivvo, acar or drivetally."),
+                       "%1.")
+            .arg(listedWithOr(formatKeywords())),
         QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("date-order"),
         QStringLiteral("The order of day, month and year in the file's dates: dmy, mdy or ymd "
@@ -215,9 +216,8 @@ int runImportCommand(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("format"))) {
         request.format = formatFromKeyword(parser.value(QStringLiteral("format")));
         if (!request.format) {
-            cliErr() << "drivetally-cli: --format takes fuelly, fuelio, lubelogger, drivvo, acar "
-                     << "or drivetally, not \"" << parser.value(QStringLiteral("format"))
-                     << "\".\n";
+            cliErr() << "drivetally-cli: --format takes " << listedWithOr(formatKeywords())
+                     << ", not \"" << parser.value(QStringLiteral("format")) << "\".\n";
             return CliUsage;
         }
     }

@@ -51,13 +51,11 @@ void openGasScreen(Workspace& workspace, FillUpMode mode)
 
 void AddGasTransaction(Workspace& workspace)
 {
-    workspace.context().GasMode = static_cast<qint16>(FillUpMode::Add);
     openGasScreen(workspace, FillUpMode::Add);
 }
 
 void ModifyGasTransaction(Workspace& workspace, qint32 logKey)
 {
-    workspace.context().GasMode = static_cast<qint16>(FillUpMode::Modify);
     workspace.context().CurrentLogKey = logKey;
     openGasScreen(workspace, FillUpMode::Modify);
 }

@@ -5,7 +5,7 @@
 
 #include "common/EconomyLimits.h"
 #include "common/Rounding.h"
-#include "exchange/Import.h"
+#include "exchange/ImportWrite.h"
 #include "store/Database.h"
 
 #include <QByteArray>

@@ -4,7 +4,8 @@
 #include "common/Clock.h"
 #include "common/Settings.h"
 #include "exchange/Export.h"
-#include "exchange/Import.h"
+#include "exchange/ImportSummary.h"
+#include "exchange/ImportUndo.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 

@@ -5,6 +5,8 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "exchange/ImportPreviewModel.h"
+#include "exchange/ImportSummary.h"
+#include "exchange/ImportUndo.h"
 #include "store/Database.h"
 #include "ui/BusyCursor.h"
 #include "ui/FieldWidgets.h"

@@ -2,9 +2,10 @@
 #include "TestMain.h"
 
 #include "exchange/Export.h"
-#include "exchange/Import.h"
-#include "store/DatabaseFile.h"
+#include "exchange/ImportUndo.h"
+#include "exchange/ImportWrite.h"
 #include "session/DatabaseSession.h"
+#include "store/DatabaseFile.h"
 #include "store/KeyCounters.h"
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"

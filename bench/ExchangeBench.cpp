@@ -3,8 +3,9 @@
 // (one transaction, one prepared insert, one pass of the fuel chain).
 #include "BenchSupport.h"
 
+#include "common/EconomyLimits.h"
 #include "common/Rounding.h"
-#include "exchange/Import.h"
+#include "exchange/ImportWrite.h"
 #include "store/Database.h"
 
 #include <QByteArray>
@@ -145,7 +146,7 @@ void floorImport(const QString& path, qint32 autKey, const std::vector<FillUpRow
         const qint64 odometer = sqlite3_column_int64(chain.get(), 1);
         if (previous >= 0) {
             qint64 distance = odometer - previous;
-            if (distance < 1 || distance > 700)
+            if (distance < 1 || distance > kChainDistanceLimitMiles)
                 distance = 0;
             if (distance != sqlite3_column_int64(chain.get(), 3)) {
                 const double volume = sqlite3_column_double(chain.get(), 2);

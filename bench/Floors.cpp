@@ -1,5 +1,6 @@
 #include "Floors.h"
 
+#include "common/EconomyLimits.h"
 #include "store/Schema.h"
 #include "store/Version1xTables.h"
 
@@ -300,7 +301,7 @@ void saveFillUp(const QString& path, qint32 autKey, const QDate& date, qint32 od
         Statement write(db, "UPDATE Log SET LogMileAccr = ?, LogMPG = ? WHERE LogKey = ?");
         for (size_t i = 1; i < chain.size(); ++i) {
             qint64 distance = chain[i].odometer - chain[i - 1].odometer;
-            if (distance < 1 || distance > 700)
+            if (distance < 1 || distance > kChainDistanceLimitMiles)
                 distance = 0;
             const double economy = distance && chain[i].volume > 0
                 ? std::nearbyint(10.0 * distance / chain[i].volume) / 10.0

@@ -2,22 +2,20 @@
 
 #include "common/DateText.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
+#include "store/Statement.h"
 
 #include <QByteArray>
 #include <algorithm>
-#include <memory>
-#include <sqlite3.h>
 #include <tuple>
 
 namespace {
 
-LogRow::Kind kindOf(const unsigned char* text, int size)
+LogRow::Kind kindOf(QByteArrayView text)
 {
     // Types compare as the column does: without regard to case.
-    if (size != 3 || !text)
+    if (text.size() != 3)
         return LogRow::Kind::Unknown;
-    const QByteArray type = QByteArray(reinterpret_cast<const char*>(text), 3).toLower();
+    const QByteArray type = text.toByteArray().toLower();
     if (type == "gas")
         return LogRow::Kind::Gas;
     if (type == "mnt")
@@ -30,9 +28,9 @@ LogRow::Kind kindOf(const unsigned char* text, int size)
 }
 
 // "YYYY-MM-DD", with or without a time after it; anything else is no date.
-QDate dateOf(const unsigned char* text, int size)
+QDate dateOf(QByteArrayView text)
 {
-    if (!text || size < 10 || text[4] != '-' || text[7] != '-')
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-')
         return QDate();
     int parts[3] = {0, 0, 0};
     const int starts[3] = {0, 5, 8};
@@ -67,12 +65,6 @@ QByteArray statementFor(const LogRowFilter& filter)
     return sql + " ORDER BY LogDate";
 }
 
-StoreError engineFailure(sqlite3* handle, const QString& doing)
-{
-    return StoreError(StoreError::Kind::Engine, doing, QString::fromUtf8(sqlite3_errmsg(handle)),
-        sqlite3_extended_errcode(handle));
-}
-
 } // namespace
 
 bool comesBefore(const LogRow& a, const LogRow& b)
@@ -94,34 +86,22 @@ void sortLogRows(std::vector<LogRow>& rows)
 
 std::vector<LogRow> readLogRows(const Database& db, qint32 autKey, const LogRowFilter& filter)
 {
-    const QString doing = QStringLiteral("Reading the transactions");
-    sqlite3* handle = db.handle();
-    if (!handle)
-        throw StoreError(StoreError::Kind::Engine, doing, QStringLiteral("no database connection"));
-
-    const QByteArray sql = statementFor(filter);
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
-        throw engineFailure(handle, doing);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    sqlite3_bind_int(raw, 1, autKey);
+    Statement read(db, statementFor(filter), QStringLiteral("Reading the transactions"));
+    read.bind(1, autKey);
     if (filter.from.isValid()) {
-        const QByteArray from = toDbDate(filter.from).toLatin1();
+        read.bind(2, toDbDate(filter.from));
         // Sorts after every date and date-and-time of the last day.
-        const QByteArray to = toDbDate(filter.to).toLatin1() + " 23:59:59";
-        sqlite3_bind_text(raw, 2, from.constData(), int(from.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(raw, 3, to.constData(), int(to.size()), SQLITE_TRANSIENT);
+        read.bind(3, toDbDate(filter.to) + QStringLiteral(" 23:59:59"));
     }
-
-    const auto integer = [raw](int c) -> std::optional<qint64> {
-        if (sqlite3_column_type(raw, c) == SQLITE_NULL)
+    const auto integer = [&read](int c) -> std::optional<qint64> {
+        if (read.isNull(c))
             return std::nullopt;
-        return sqlite3_column_int64(raw, c);
+        return read.int64At(c);
     };
-    const auto real = [raw](int c) -> std::optional<double> {
-        if (sqlite3_column_type(raw, c) == SQLITE_NULL)
+    const auto real = [&read](int c) -> std::optional<double> {
+        if (read.isNull(c))
             return std::nullopt;
-        return sqlite3_column_double(raw, c);
+        return read.doubleAt(c);
     };
 
     std::vector<LogRow> rows;
@@ -130,20 +110,17 @@ std::vector<LogRow> readLogRows(const Database& db, qint32 autKey, const LogRowF
     rows.reserve(
         size_t(db.scalar(QStringLiteral("SELECT count(*) FROM Log WHERE LogAut = ?"), {autKey})
                    .toLongLong()));
-    int step;
-    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    while (read.next()) {
         LogRow& row = rows.emplace_back();
-        row.kind = kindOf(sqlite3_column_text(raw, 0), sqlite3_column_bytes(raw, 0));
-        row.date = dateOf(sqlite3_column_text(raw, 1), sqlite3_column_bytes(raw, 1));
+        row.kind = kindOf(read.bytesAt(0));
+        row.date = dateOf(read.bytesAt(1));
         row.odometer = integer(2);
         row.gallons = real(3);
         row.price = real(4);
         row.octane = real(5);
         row.cost = real(6);
-        row.key = sqlite3_column_int(raw, 7);
+        row.key = read.intAt(7);
     }
-    if (step != SQLITE_DONE)
-        throw engineFailure(handle, doing);
     // Already by date, and within a day mostly in the order driven: sorted only when not.
     if (!std::is_sorted(rows.begin(), rows.end(), comesBefore))
         sortLogRows(rows);

@@ -2,12 +2,14 @@
 
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/EconomyLimits.h"
 #include "common/Format.h"
 #include "common/NumberParse.h"
 #include "common/Prompts.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
+#include "vehicles/OdometerQuestion.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -23,10 +25,6 @@ constexpr double kExpectedMonthDays = 30.41;
 constexpr double kWeekDays = 7.0;
 constexpr double kAverageMonthDays = 30.4375;
 constexpr double kYearDays = 365.25;
-// Fill-ups further apart than these are left out of the lifetime economy and of the last
-// fill-up's sentence, whatever the units.
-constexpr qint64 kCountedDistanceLimit = 899;
-constexpr qint64 kLastFillUpLimit = 499;
 
 double divide(double dividend, double divisor)
 {
@@ -133,7 +131,7 @@ FuelSums sumTransactions(const std::vector<LogRow>& rows)
             const qint64 odometer = need(row.odometer);
             const qint64 distance = odometer - need(previous);
             const double volume = row.gallons.value_or(0.0);
-            if (distance >= 1 && distance <= kCountedDistanceLimit) {
+            if (distance >= 1 && distance <= kAnalysisCountedDistanceLimit) {
                 sums.countedDistance += distance;
                 sums.countedVolume += volume;
             }
@@ -204,8 +202,8 @@ QString fuelText(const FuelSums& sums, bool metric)
             + fmt(divide(sums.totalVolume, months), "##,##0.0") + QLatin1Char(' ') + w.volumePlural
             + QStringLiteral("/month.");
     }
-    if (sums.countedDistance > 0 && sums.lastDistance >= 1 && sums.lastDistance <= kLastFillUpLimit
-        && sums.lastVolume > 0) {
+    if (sums.countedDistance > 0 && sums.lastDistance >= 1
+        && sums.lastDistance <= kAnalysisLastFillUpLimit && sums.lastVolume > 0) {
         const double last = double(sums.lastDistance) / sums.lastVolume;
         const double average = lifetime();
         text += QStringLiteral("  Your last fill-up average was ") + fmt(last, "##0.0") + perVolume
@@ -302,47 +300,21 @@ std::optional<AnalysisAutomobile> readAnalysisAutomobile(const Database& db, qin
     return aut;
 }
 
-QString analysisOdometerQuestion(const QString& autNam, bool metric)
-{
-    return (metric ? QStringLiteral("The database currently contains the kilometers stated below "
-                                    "as your current kilometers for the ")
-                   : QStringLiteral("The database currently contains the mileage stated below as "
-                                    "your current mileage for the "))
-        + autNam + QStringLiteral(".  Would you like to update this number?");
-}
-
 void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDateTime& now,
     AnalysisAutomobile& aut, bool metric)
 {
-    const QString reference = numberToText(double(need(aut.odometer)));
-    const QString question = analysisOdometerQuestion(aut.name, metric);
-    QString suggested = reference;
-    for (;;) {
-        const std::optional<QString> answer = prompts.askText(question, suggested);
-        if (!answer || answer->isEmpty() || *answer == reference)
-            return;
-        const std::optional<double> number = parseNumber(*answer, QLocale(), NumberReading::Grouped);
-        if (!number) {
-            prompts.inform(QStringLiteral("The value you entered is not a valid number"),
-                Prompts::Icon::Information);
-            suggested = *answer;
-            continue;
-        }
-        const double reading = roundHalfEven(*number);
-        // The odometer is a 32-bit whole number.
-        if (reading < double(std::numeric_limits<qint32>::min())
-            || reading > double(std::numeric_limits<qint32>::max()))
-            throw AnalysisFailure();
-        // Opened for writing only now: a file that cannot be written still gets its analysis
-        // as long as the reading is kept.
-        const Database db = Database::open(dbPath);
-        Transaction t(db);
-        db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
-            {qint32(reading), toDbDateTime(now), aut.key});
-        t.commit();
-        aut.odometer = qint64(reading);
+    const std::optional<qint32> reading
+        = askCurrentOdometer(prompts, aut.name, metric, need(aut.odometer));
+    if (!reading)
         return;
-    }
+    // Opened for writing only now: a file that cannot be written still gets its analysis as
+    // long as the reading is kept.
+    const Database db = Database::open(dbPath);
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
+        {*reading, toDbDateTime(now), aut.key});
+    t.commit();
+    aut.odometer = *reading;
 }
 
 DataAnalysisReport ProcessDataAnalysis(

@@ -61,7 +61,7 @@ QString loanLeaseText(const AnalysisAutomobile& automobile, const QDateTime& now
 struct FuelSums {
     bool anyTransaction = false;
     QDate startDate; // of the first transaction
-    qint64 countedDistance = 0; // fill-ups 1 to 899 units after the previous one
+    qint64 countedDistance = 0; // fill-ups within kAnalysisCountedDistanceLimit of the one before
     double countedVolume = 0.0;
     double totalVolume = 0.0;
     double priceSum = 0.0;
@@ -117,14 +117,10 @@ DataAnalysisReport analyse(const AnalysisAutomobile& automobile, const std::vect
 // Reads the automobile's row; no value when there is none. Throws StoreError.
 std::optional<AnalysisAutomobile> readAnalysisAutomobile(const Database& db, qint32 autKey);
 
-// The question of the odometer confirmation.
-QString analysisOdometerQuestion(const QString& autNam, bool metric);
-
-// Asks the user to confirm or correct the automobile's current odometer. An empty answer, a
-// cancelled one or the unchanged text changes nothing; a text that is not a number is refused
-// and asked again; a number is written at once into the database at `dbPath` (with the
-// reading's date and time, in one transaction of its own) and taken for the rest of the
-// analysis. Throws AnalysisFailure or StoreError.
+// Asks the user to confirm or correct the automobile's current odometer (askCurrentOdometer): a
+// new reading is written at once into the database at `dbPath` (with the reading's date and
+// time, in one transaction of its own) and taken for the rest of the analysis. Throws
+// AnalysisFailure or StoreError.
 void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDateTime& now,
     AnalysisAutomobile& automobile, bool metric);
 

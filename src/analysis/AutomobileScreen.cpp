@@ -1,9 +1,7 @@
 #include "analysis/AutomobileScreen.h"
 
 #include "common/AppContext.h"
-#include "common/Prompts.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
 #include "vehicles/Automobiles.h"
 
 #include <QComboBox>
@@ -11,16 +9,12 @@
 bool fillAutomobileBox(QComboBox* box, AppContext& ctx)
 {
     const QVariant chosen = box->currentData();
-    try {
-        const Database db = Database::open(ctx.CurrentDbPath, Database::Access::ReadOnly);
-        const QList<AutomobileChoice> choices = activeAutomobiles(db);
-        box->clear();
-        for (const AutomobileChoice& choice : choices)
-            box->addItem(choice.name, choice.key);
-    } catch (const StoreError& e) {
-        ctx.prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    QList<AutomobileChoice> choices;
+    if (!ui::readDatabase(ctx, [&](const Database& db) { choices = activeAutomobiles(db); }))
         return false;
-    }
+    box->clear();
+    for (const AutomobileChoice& choice : std::as_const(choices))
+        box->addItem(choice.name, choice.key);
     box->setCurrentIndex(chosen.isValid() ? box->findData(chosen) : -1);
     return true;
 }

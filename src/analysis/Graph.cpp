@@ -127,11 +127,11 @@ Graph::Graph(Workspace& workspace, QWidget* parent)
     selection->addSpacing(14);
     selection->addWidget(selectHeading);
     selection->addWidget(line, 0, Qt::AlignLeft);
-    for (const GraphKind kind : kGraphKinds) {
+    for (const GraphKind kind : graphKinds()) {
         auto* box = new QCheckBox(graphCaption(kind, metric), m_selection);
         box->setObjectName(graphControlName(kind));
         connect(box, &QCheckBox::toggled, this, [this, box](bool on) { checked(box, on); });
-        m_boxes[static_cast<int>(kind)] = box;
+        m_boxes.append(box);
         selection->addWidget(box);
     }
     selection->addSpacing(12);
@@ -167,15 +167,12 @@ Graph::Graph(Workspace& workspace, QWidget* parent)
     layout->addStretch(0);
     layout->setContentsMargins(20, 12, 20, 16);
 
-    setTabOrder(m_automobile, m_start);
-    setTabOrder(m_start, m_end);
-    setTabOrder(m_end, m_boxes[0]);
-    for (int i = 1; i < 6; ++i)
-        setTabOrder(m_boxes[i - 1], m_boxes[i]);
-    setTabOrder(m_boxes[5], m_process);
-    setTabOrder(m_process, m_print);
-    setTabOrder(m_print, m_save);
-    setTabOrder(m_save, m_exit);
+    QList<QWidget*> order {m_automobile, m_start, m_end};
+    for (QCheckBox* box : std::as_const(m_boxes))
+        order.append(box);
+    order << m_process << m_print << m_save << m_exit;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_process, &QPushButton::clicked, this, &Graph::process);
     connect(m_print, &QPushButton::clicked, this, &Graph::print);
@@ -196,7 +193,7 @@ void Graph::checked(QCheckBox* box, bool on)
     // The boxes exclude each other, yet all may be left unchecked.
     if (!on)
         return;
-    for (QCheckBox* other : m_boxes) {
+    for (QCheckBox* other : std::as_const(m_boxes)) {
         if (other != box)
             other->setChecked(false);
     }
@@ -204,9 +201,9 @@ void Graph::checked(QCheckBox* box, bool on)
 
 std::optional<GraphKind> Graph::checkedGraph() const
 {
-    for (const GraphKind kind : kGraphKinds) {
-        if (m_boxes[static_cast<int>(kind)]->isChecked())
-            return kind;
+    for (qsizetype i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes[i]->isChecked())
+            return graphKinds()[i];
     }
     return std::nullopt;
 }

@@ -53,7 +53,7 @@ private:
     QComboBox* m_automobile = nullptr;
     DateBox* m_start = nullptr;
     DateBox* m_end = nullptr;
-    QCheckBox* m_boxes[6] = {};
+    QList<QCheckBox*> m_boxes; // one for each of graphKinds(), in its order
     QPushButton* m_process = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;

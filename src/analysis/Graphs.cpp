@@ -2,6 +2,7 @@
 
 #include "analysis/AutomobileAnalysis.h"
 #include "common/DateText.h"
+#include "common/EconomyLimits.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -22,6 +23,9 @@ struct GraphNames {
     const char* metricTitle;
 };
 
+// Every graph, in the order the screen offers them: its check box, its captions in either
+// units, its name on the command line and its titles. A new graph is a row here, its kind in
+// Graphs.h and its month rule in MonthlyGraph below (the switches there name every kind).
 const GraphNames kGraphNames[] = {
     {GraphKind::MileageTrend, "cboxMileTrnd", "Mileage Trend", "Kilometer Trend", "mileage-trend",
         "Mileage By Month Trend", "Kilometers By Month Trend"},
@@ -40,7 +44,10 @@ const GraphNames kGraphNames[] = {
 
 const GraphNames& namesOf(GraphKind kind)
 {
-    return kGraphNames[static_cast<int>(kind)];
+    const auto found = std::find_if(std::begin(kGraphNames), std::end(kGraphNames),
+        [kind](const GraphNames& n) { return n.kind == kind; });
+    Q_ASSERT(found != std::end(kGraphNames));
+    return found != std::end(kGraphNames) ? *found : kGraphNames[0];
 }
 
 // A ladder of Y bounds: runs of evenly spaced steps.
@@ -63,7 +70,6 @@ std::vector<double> ladder(std::initializer_list<Run> runs)
 // Values past these are never plotted as the start of a month's readings.
 constexpr qint64 kTrendLowestStart = 1000000;
 constexpr qint64 kAccrualLimit = 10000;
-constexpr qint64 kEconomyStepLimit = 900;
 constexpr double kMinimumStart = 9999999;
 
 // One graph's month buckets: what a month accumulates and when its value is plotted.
@@ -102,7 +108,7 @@ public:
         case GraphKind::Economy: {
             const qint64 odometer = need(row.odometer);
             const qint64 step = odometer - need(m_previous);
-            if (step > 0 && step < kEconomyStepLimit) {
+            if (step > 0 && step < kGraphEconomyStepLimit) {
                 m_distance += step;
                 if (row.gallons)
                     m_volume += *row.gallons;
@@ -185,6 +191,17 @@ void plot(GraphData& graph, GraphSet& set, const QString& label, double value, b
 
 } // namespace
 
+const QList<GraphKind>& graphKinds()
+{
+    static const QList<GraphKind> kinds = [] {
+        QList<GraphKind> all;
+        for (const GraphNames& n : kGraphNames)
+            all.append(n.kind);
+        return all;
+    }();
+    return kinds;
+}
+
 QString graphControlName(GraphKind kind)
 {
     return QLatin1String(namesOf(kind).control);
@@ -199,6 +216,14 @@ QString graphCaption(GraphKind kind, bool metric)
 QString graphCommandName(GraphKind kind)
 {
     return QLatin1String(namesOf(kind).command);
+}
+
+QStringList graphCommandNames()
+{
+    QStringList names;
+    for (const GraphNames& n : kGraphNames)
+        names.append(QLatin1String(n.command));
+    return names;
 }
 
 std::optional<GraphKind> graphFromCommandName(const QString& name)

@@ -4,22 +4,25 @@
 #include "common/Validation.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
 class Database;
 
-// The six monthly graphs, in the order the screen offers them and Process tests them.
+// The monthly graphs. Their names and their order are one table in Graphs.cpp.
 enum class GraphKind { MileageTrend, MileageAccrued, Cost, Economy, Price, LeaseWatch };
-inline constexpr GraphKind kGraphKinds[] = {GraphKind::MileageTrend, GraphKind::MileageAccrued,
-    GraphKind::Cost, GraphKind::Economy, GraphKind::Price, GraphKind::LeaseWatch};
+// Every graph, in the order the screen offers them and Process tests them.
+const QList<GraphKind>& graphKinds();
 
 // The check box of each graph on the screen ("cboxMileTrnd"), its caption in the user's units,
 // its name on the command line ("mileage-trend"), and the chart's title.
 QString graphControlName(GraphKind kind);
 QString graphCaption(GraphKind kind, bool metric);
 QString graphCommandName(GraphKind kind);
+QStringList graphCommandNames(); // in the order of graphKinds()
 std::optional<GraphKind> graphFromCommandName(const QString& name);
 QString graphTitle(GraphKind kind, bool metric, const QString& autNam = {});
 

@@ -92,7 +92,7 @@ void helpScene(ScreenshotSession& session, MainMenu& window, int context, const 
 
 void analysisScenes(ScreenshotSession& session)
 {
-    const QList<GraphKind> all(std::begin(kGraphKinds), std::end(kGraphKinds));
+    const QList<GraphKind>& all = graphKinds();
     {
         MainMenu& window = householdWindow(session, QStringLiteral("Sample Household"), 3, false);
         analysisScene(session, window, QStringLiteral("DataAnalysis"));

@@ -37,7 +37,7 @@ QString cliUsage()
     bool first = true;
     for (const CliCommand& command : cliCommands()) {
         const QString call = QStringLiteral("drivetally-cli %1 %2")
-                                 .arg(QLatin1String(command.name), QLatin1String(command.synopsis));
+                                 .arg(QLatin1String(command.name), command.synopsis);
         text += (first ? QStringLiteral("Usage: ") : QStringLiteral("       ")) + call
             + QLatin1Char('\n') + QStringLiteral("           ") + QLatin1String(command.summary)
             + QLatin1Char('\n');

@@ -11,7 +11,7 @@
 // runs it. Each subcommand lives in a file of its own and adds one row to cliCommands().
 struct CliCommand {
     const char* name;
-    const char* synopsis; // the arguments, as the usage text shows them
+    QString synopsis; // the arguments, as the usage text shows them
     const char* summary; // what it does, in a few words
     // Runs the subcommand on its arguments: the first is "drivetally-cli NAME", as a parser
     // expects the program's name.

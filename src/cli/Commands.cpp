@@ -1,4 +1,6 @@
+#include "analysis/Graphs.h"
 #include "cli/CliCommand.h"
+#include "exchange/TrackerFormats.h"
 
 // Each subcommand's entry point, defined in its own file.
 int runCreateCommand(const QStringList& arguments);
@@ -54,13 +56,15 @@ const std::vector<CliCommand>& cliCommands()
         {"analysis", "FILE --automobile KEY [--as-of YYYY-MM-DD] [--metric]",
             "the loan/lease, fuel and cost analysis of one automobile", runAnalysisCommand},
         {"graph",
-            "FILE --automobile KEY --graph mileage-trend|mileage-accrued|cost|economy|price|lease "
-            "[--from YYYY-MM-DD] [--to YYYY-MM-DD] [--metric] [--png|--svg|--pdf OUT]",
+            QStringLiteral("FILE --automobile KEY --graph %1 [--from YYYY-MM-DD] [--to YYYY-MM-DD] "
+                           "[--metric] [--png|--svg|--pdf OUT]")
+                .arg(graphCommandNames().join(QLatin1Char('|'))),
             "one monthly graph of one automobile as figures, and as a picture when asked",
             runGraphCommand, graphCommandDraws},
         {"import",
-            "FILE CSV --automobile KEY [--format fuelly|fuelio|lubelogger|drivvo|acar|drivetally] "
-            "[--date-order dmy|mdy|ymd] [--decimal-comma] [--dry-run]",
+            QStringLiteral("FILE CSV --automobile KEY [--format %1] [--date-order dmy|mdy|ymd] "
+                           "[--decimal-comma] [--dry-run]")
+                .arg(formatKeywords().join(QLatin1Char('|'))),
             "one automobile's history from another tracker's CSV export", runImportCommand},
         {"export", "FILE OUT.csv [--automobile KEY] [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
             "transactions to CSV (UTF-8, units in the header, ISO dates)", runExportCommand},

@@ -4,7 +4,8 @@
 #include "common/Clock.h"
 #include "common/Settings.h"
 #include "exchange/Export.h"
-#include "exchange/Import.h"
+#include "exchange/ImportSummary.h"
+#include "exchange/ImportUndo.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
@@ -142,23 +143,27 @@ int exportTo(const QString& database, const QString& out, const ExportRange& ran
     return CliSuccess;
 }
 
-// A choice among a few words; complains and gives no value for any other.
+// A choice among a few words: `chosen` keeps its value when the option is not given. False,
+// after the complaint, for any other word. (An out-parameter rather than an optional of an
+// optional, which g++ 12 warns of as maybe uninitialised.)
 template <typename T>
-std::optional<std::optional<T>> wordOption(const QCommandLineParser& parser, const QString& name,
-    const std::initializer_list<std::pair<const char*, T>>& words)
+bool wordOption(const QCommandLineParser& parser, const QString& name,
+    const std::initializer_list<std::pair<const char*, T>>& words, std::optional<T>& chosen)
 {
     if (!parser.isSet(name))
-        return std::optional<T>();
+        return true;
     const QString value = parser.value(name).toLower();
     QStringList known;
     for (const auto& [word, meaning] : words) {
-        if (value == QLatin1String(word))
-            return std::optional<T>(meaning);
+        if (value == QLatin1String(word)) {
+            chosen = meaning;
+            return true;
+        }
         known << QLatin1String(word);
     }
     cliErr() << "drivetally-cli: --" << name << " takes one of " << known.join(QStringLiteral(", "))
              << ", not \"" << parser.value(name) << "\".\n";
-    return std::nullopt;
+    return false;
 }
 
 } // namespace
@@ -172,7 +177,8 @@ int runImportCommand(const QStringList& arguments)
         QStringLiteral("The automobile the history belongs to."), QStringLiteral("KEY")});
     parser.addOption({QStringLiteral("format"),
         QStringLiteral("Read the file as this format instead of recognising it from its header: "
-                       "fuelly, fuelio, lubelogger, drivvo, acar or drivetally."),
+                       "%1.")
+            .arg(listedWithOr(formatKeywords())),
         QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("date-order"),
         QStringLiteral("The order of day, month and year in the file's dates: dmy, mdy or ymd "
@@ -211,25 +217,24 @@ int runImportCommand(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("format"))) {
         request.format = formatFromKeyword(parser.value(QStringLiteral("format")));
         if (!request.format) {
-            cliErr() << "drivetally-cli: --format takes fuelly, fuelio, lubelogger, drivvo, acar "
-                     << "or drivetally, not \"" << parser.value(QStringLiteral("format"))
-                     << "\".\n";
+            cliErr() << "drivetally-cli: --format takes " << listedWithOr(formatKeywords())
+                     << ", not \"" << parser.value(QStringLiteral("format")) << "\".\n";
             return CliUsage;
         }
     }
-    const auto order = wordOption<DateOrder>(parser, QStringLiteral("date-order"),
+    // Every wrong word is named before the run stops.
+    const bool orderRead = wordOption<DateOrder>(parser, QStringLiteral("date-order"),
         {{"dmy", DateOrder::DayMonthYear}, {"mdy", DateOrder::MonthDayYear},
-            {"ymd", DateOrder::YearMonthDay}});
-    const auto distance = wordOption<DistanceUnit>(parser, QStringLiteral("distance"),
-        {{"mi", DistanceUnit::Miles}, {"km", DistanceUnit::Kilometers}});
-    const auto volume = wordOption<VolumeUnit>(parser, QStringLiteral("volume"),
+            {"ymd", DateOrder::YearMonthDay}},
+        request.dateOrder);
+    const bool distanceRead = wordOption<DistanceUnit>(parser, QStringLiteral("distance"),
+        {{"mi", DistanceUnit::Miles}, {"km", DistanceUnit::Kilometers}}, request.distance);
+    const bool volumeRead = wordOption<VolumeUnit>(parser, QStringLiteral("volume"),
         {{"gal", VolumeUnit::UsGallons}, {"l", VolumeUnit::Liters},
-            {"impgal", VolumeUnit::ImperialGallons}});
-    if (!order || !distance || !volume)
+            {"impgal", VolumeUnit::ImperialGallons}},
+        request.volume);
+    if (!orderRead || !distanceRead || !volumeRead)
         return CliUsage;
-    request.dateOrder = *order;
-    request.distance = *distance;
-    request.volume = *volume;
     return runImport(request);
 }
 

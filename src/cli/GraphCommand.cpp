@@ -29,14 +29,6 @@ void printGraph(const GraphData& graph, QTextStream& out)
     }
 }
 
-QString graphNames()
-{
-    QStringList names;
-    for (const GraphKind kind : kGraphKinds)
-        names.append(graphCommandName(kind));
-    return names.join(QLatin1Char('|'));
-}
-
 } // namespace
 
 bool graphCommandDraws(int argc, char* argv[])
@@ -58,7 +50,8 @@ int runGraphCommand(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
     const QCommandLineOption automobile = automobileOption();
     const QCommandLineOption graphOption(QStringLiteral("graph"),
-        QStringLiteral("Which graph: %1.").arg(graphNames()), QStringLiteral("NAME"));
+        QStringLiteral("Which graph: %1.").arg(graphCommandNames().join(QLatin1Char('|'))),
+        QStringLiteral("NAME"));
     const QCommandLineOption from(QStringLiteral("from"),
         QStringLiteral("The first day of the range (1900-01-01 unless given)."),
         QStringLiteral("YYYY-MM-DD"));
@@ -85,7 +78,8 @@ int runGraphCommand(const QStringList& arguments)
 
     const std::optional<GraphKind> kind = graphFromCommandName(parser.value(graphOption));
     if (!kind) {
-        cliErr() << "drivetally-cli: --graph takes one of " << graphNames() << ".\n";
+        cliErr() << "drivetally-cli: --graph takes one of "
+                 << graphCommandNames().join(QLatin1Char('|')) << ".\n";
         return CliUsage;
     }
     QString picture;

@@ -32,18 +32,16 @@ struct AppContext {
     QString HelpFilePath; // empty when the help file is missing
     qint32 CurrentUseKey = 0; // the open usage period
     qint32 CurrentAutKey = 0;
-    qint32 CurrentCatKey = 0;
+    qint32 CurrentCatKey = 0; // the task the task editor works on, set by it
     qint32 CurrentLogKey = 0;
     qint32 LogFilterAutKey = 0; // 0 = all active automobiles
     qint16 AutMode = 0; // 1 add, 2 modify
-    qint16 AutLoadPending = 0;
-    qint16 TaskMode = 0;
-    QString TaskCaller; // "AutTsk" or "LogMnt"
-    qint16 AutSelPurpose = 0; // 2 modify, 3 delete
-    qint16 GasMode = 0;
     qint16 MntMode = 0;
     qint16 OthMode = 0;
-    qint16 MntLoadPending = 0;
+    // The other documented values of the kind are no longer kept here: the screens they
+    // described take them as arguments (the task editor's TaskMode, the fuel screen's GasMode,
+    // the chooser's AutSelPurpose), every screen is ready once made (the load flags), and the
+    // task editor's caller learns of a saved task as every screen does (TaskCaller).
 
     bool databaseOpen() const { return !CurrentDbPath.isEmpty(); }
 

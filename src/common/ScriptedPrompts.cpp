@@ -20,9 +20,12 @@ std::optional<QString> ScriptedPrompts::askText(const QString& question, const Q
     m_shown.append({Shown::Kind::TextEntry, question, Icon::None, Answer::Yes});
     if (m_texts.empty())
         return suggested;
-    auto text = m_texts.front();
+    // Read as its two parts: g++ 12 takes a copy of the whole optional text for one that may be
+    // uninitialised, a false alarm that would stop the release build.
+    const bool given = m_texts.front().has_value();
+    const QString text = m_texts.front().value_or(QString());
     m_texts.pop_front();
-    return text;
+    return given ? std::optional<QString>(text) : std::nullopt;
 }
 
 QString ScriptedPrompts::chooseOpenFile(const QString& title)

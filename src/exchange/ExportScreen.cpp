@@ -7,7 +7,6 @@
 #include "exchange/Export.h"
 #include "store/Database.h"
 #include "store/OutputFile.h"
-#include "store/StoreError.h"
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
@@ -94,13 +93,10 @@ ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
 
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+    readDatabase([&](const Database& db) {
         for (const AutomobileChoice& entry : filterEntries(db))
             m_automobile->addItem(entry.name, entry.key);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    });
     m_automobile->setCurrentIndex(std::max(0, m_automobile->findData(ctx().LogFilterAutKey)));
     m_file->setText(QDir::home().filePath(QStringLiteral("Drivetally transactions.csv")));
 
@@ -156,13 +152,10 @@ void ExportScreen::exportFile()
         return;
 
     ExportResult result;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
-        result = exportTransactions(db, exportRange(form, today), m_metric);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!readDatabase([&](const Database& db) {
+            result = exportTransactions(db, exportRange(form, today), m_metric);
+        }))
         return;
-    }
     if (const auto reason = saveExportFile(path, ctx().CurrentDbPath, result.csv)) {
         notWritten(*reason);
         return;

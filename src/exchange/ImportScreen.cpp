@@ -5,8 +5,9 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "exchange/ImportPreviewModel.h"
+#include "exchange/ImportSummary.h"
+#include "exchange/ImportUndo.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
 #include "ui/BusyCursor.h"
 #include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
@@ -252,13 +253,10 @@ void ImportScreen::loadAutomobiles()
     const qint32 was = chosenAutomobile();
     m_filling = true;
     m_automobile->clear();
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
+    readDatabase([&](const Database& db) {
         for (const AutomobileChoice& a : activeAutomobiles(db))
             m_automobile->addItem(a.name, a.key);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    });
     updateUndo();
     // The automobile the list is filtered on, or the one chosen before.
     const qint32 wanted = was != 0 ? was : ctx().LogFilterAutKey;
@@ -401,13 +399,13 @@ void ImportScreen::refresh()
                        "one of your automobiles."));
         return;
     }
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
-        m_plan = planImport(db, autKey, m_rows->rows);
-    } catch (const StoreError& e) {
+    // Shown in place of the summary: the preview is read again at every change of a choice.
+    QString failure;
+    if (!readDatabase(
+            [&](const Database& db) { m_plan = planImport(db, autKey, m_rows->rows); }, &failure)) {
         m_plan.reset();
         m_preview->clear();
-        showFailure(e.userMessage());
+        showFailure(failure);
         return;
     }
     m_preview->setPlan(*m_plan);
@@ -444,14 +442,11 @@ void ImportScreen::import()
     const qint32 autKey = chosenAutomobile();
     AppContext& context = ctx();
     ImportOutcome outcome;
-    try {
-        Database db = Database::open(context.CurrentDbPath);
-        outcome = writeImport(
-            db, autKey, m_rows->rows, context.clock.now(), m_metric, context.CurrentUseKey);
-    } catch (const StoreError& e) {
-        context.prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            outcome = writeImport(
+                db, autKey, m_rows->rows, context.clock.now(), m_metric, context.CurrentUseKey);
+        }))
         return;
-    }
     if (outcome.sessionUseKey != 0)
         context.CurrentUseKey = outcome.sessionUseKey;
     announce(context, autKey);
@@ -471,12 +466,12 @@ void ImportScreen::undo()
 
 void ImportScreen::updateUndo()
 {
-    try {
-        Database db = Database::open(ctx().CurrentDbPath, Database::Access::ReadOnly);
-        m_undo->setEnabled(undoRefusal(findLastImport(db)).isEmpty());
-    } catch (const StoreError&) {
-        m_undo->setEnabled(false);
-    }
+    // A database that cannot be read offers no undo; saying so is left to the work that needs it.
+    bool undoable = false;
+    QString unread;
+    readDatabase(
+        [&](const Database& db) { undoable = undoRefusal(findLastImport(db)).isEmpty(); }, &unread);
+    m_undo->setEnabled(undoable);
 }
 
 void ShowImport(Workspace& workspace)
@@ -492,8 +487,7 @@ void UndoLastImport(Workspace& workspace)
     BusyCursor busy;
     AppContext& ctx = workspace.context();
     const bool metric = ctx.settings.metric();
-    try {
-        Database db = Database::open(ctx.CurrentDbPath);
+    ui::onDatabase(ctx, [&](const Database& db) {
         const std::optional<LastImport> last = findLastImport(db);
         if (const QString refusal = undoRefusal(last); !refusal.isEmpty()) {
             ctx.prompts.inform(refusal, Prompts::Icon::Information);
@@ -508,7 +502,5 @@ void UndoLastImport(Workspace& workspace)
         }
         announce(ctx, last->autKey);
         ctx.prompts.inform(undoDone(*last), Prompts::Icon::Information);
-    } catch (const StoreError& e) {
-        ctx.prompts.inform(e.userMessage(), Prompts::Icon::Information);
-    }
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchange/Import.h"
+#include "exchange/ImportWrite.h"
 #include "ui/ChildScreen.h"
 
 #include <optional>

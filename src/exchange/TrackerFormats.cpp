@@ -6,6 +6,22 @@
 
 namespace {
 
+struct FormatName {
+    SourceFormat format;
+    const char* name;
+};
+
+// Every format, in the order the screen and the command line offer them, with its name. A new
+// format is a row here, its value in SourceFormat and its tables in tableShapes() below.
+constexpr FormatName kFormatNames[] = {
+    {SourceFormat::Fuelly, "Fuelly"},
+    {SourceFormat::Fuelio, "Fuelio"},
+    {SourceFormat::LubeLogger, "LubeLogger"},
+    {SourceFormat::Drivvo, "Drivvo"},
+    {SourceFormat::ACar, "aCar"},
+    {SourceFormat::Drivetally, "Drivetally"},
+};
+
 enum class Field {
     Date,
     Odometer,
@@ -272,23 +288,32 @@ void noteUnits(SourceFile& file, const Table& table, const QStringList& headers)
         file.volumeUnit = volumeFrom(headers[v]);
 }
 
+QStringList formatNames()
+{
+    QStringList names;
+    for (const FormatName& f : kFormatNames)
+        names.append(QLatin1String(f.name));
+    return names;
+}
+
 } // namespace
+
+const QList<SourceFormat>& allFormats()
+{
+    static const QList<SourceFormat> formats = [] {
+        QList<SourceFormat> all;
+        for (const FormatName& f : kFormatNames)
+            all.append(f.format);
+        return all;
+    }();
+    return formats;
+}
 
 QString formatName(SourceFormat format)
 {
-    switch (format) {
-    case SourceFormat::Fuelly:
-        return QStringLiteral("Fuelly");
-    case SourceFormat::Fuelio:
-        return QStringLiteral("Fuelio");
-    case SourceFormat::LubeLogger:
-        return QStringLiteral("LubeLogger");
-    case SourceFormat::Drivvo:
-        return QStringLiteral("Drivvo");
-    case SourceFormat::ACar:
-        return QStringLiteral("aCar");
-    case SourceFormat::Drivetally:
-        return QStringLiteral("Drivetally");
+    for (const FormatName& f : kFormatNames) {
+        if (f.format == format)
+            return QLatin1String(f.name);
     }
     return {};
 }
@@ -296,6 +321,14 @@ QString formatName(SourceFormat format)
 QString formatKeyword(SourceFormat format)
 {
     return formatName(format).toLower();
+}
+
+QStringList formatKeywords()
+{
+    QStringList keywords;
+    for (const SourceFormat f : allFormats())
+        keywords.append(formatKeyword(f));
+    return keywords;
 }
 
 std::optional<SourceFormat> formatFromKeyword(const QString& keyword)
@@ -307,10 +340,12 @@ std::optional<SourceFormat> formatFromKeyword(const QString& keyword)
     return std::nullopt;
 }
 
-QList<SourceFormat> allFormats()
+QString listedWithOr(const QStringList& words)
 {
-    return {SourceFormat::Fuelly, SourceFormat::Fuelio, SourceFormat::LubeLogger,
-        SourceFormat::Drivvo, SourceFormat::ACar, SourceFormat::Drivetally};
+    if (words.size() < 2)
+        return words.join(QString());
+    return words.first(words.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ")
+        + words.last();
 }
 
 QString distanceHeaderUnit(DistanceUnit unit)
@@ -440,8 +475,8 @@ SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> force
             forced ? QStringLiteral("The file has none of the column headings of a %1 export.")
                          .arg(formatName(*forced))
                    : QStringLiteral("Drivetally does not recognise the columns of this file: it is "
-                                    "not an export of Fuelly, Fuelio, LubeLogger, Drivvo, aCar or "
-                                    "Drivetally."));
+                                    "not an export of %1.")
+                         .arg(listedWithOr(formatNames())));
     }
     file.format = *format;
     file.recognised = !forced;

@@ -5,20 +5,26 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The files other fuel trackers export, and our own export, read into one shape: a row per
 // fill-up, service or expense with its values still as the file writes them, so that the
 // date order and decimal mark can be chosen afterwards without reading the file again.
 
+// The formats we read. Their names and their order are one table in TrackerFormats.cpp.
 enum class SourceFormat { Fuelly, Fuelio, LubeLogger, Drivvo, ACar, Drivetally };
 
-// "Fuelly", "aCar", ...: how the screen and the command line name a format.
+// Every format, in the order the screen and the command line offer them.
+const QList<SourceFormat>& allFormats();
+// "Fuelly", "aCar", ...: how the screen and the messages name a format.
 QString formatName(SourceFormat format);
-// The command line's names: fuelly, fuelio, lubelogger, drivvo, acar, drivetally.
+// The command line's name of a format, its name in lower case: fuelly, acar, ...
 QString formatKeyword(SourceFormat format);
+QStringList formatKeywords(); // in the order of allFormats()
 std::optional<SourceFormat> formatFromKeyword(const QString& keyword);
-QList<SourceFormat> allFormats();
+// "a, b, c or d": the words of a list as a sentence names them.
+QString listedWithOr(const QStringList& words);
 
 enum class DistanceUnit { Miles, Kilometers };
 enum class VolumeUnit { UsGallons, Liters, ImperialGallons };

@@ -8,7 +8,6 @@
 #include "reports/ReportDates.h"
 #include "reports/ReportPreview.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
 #include "ui/ScreenFront.h"
@@ -180,14 +179,11 @@ bool Report::load()
     // Read again after an automobile was saved or deleted, the choice kept where it can be.
     const QVariant chosen = m_automobile->currentData();
     m_automobile->clear();
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        for (const AutomobileChoice& entry : filterEntries(db))
-            m_automobile->addItem(entry.name, entry.key);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            for (const AutomobileChoice& entry : filterEntries(db))
+                m_automobile->addItem(entry.name, entry.key);
+        }))
         return false;
-    }
     m_automobile->setCurrentIndex(chosen.isValid() ? m_automobile->findData(chosen) : -1);
     return true;
 }
@@ -221,13 +217,10 @@ void Report::printPreview()
 
     BusyCursor busy;
     ReportRun run;
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        run = runReportChoice(db, ctx().CurrentDbPath, *check.choice, m_metric);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) {
+            run = runReportChoice(db, ctx().CurrentDbPath, *check.choice, m_metric);
+        }))
         return;
-    }
     if (!run.request) {
         ctx().prompts.inform(run.refusal, Prompts::Icon::Information);
         return;

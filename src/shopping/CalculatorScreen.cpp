@@ -5,7 +5,6 @@
 #include "common/Prompts.h"
 #include "shopping/ScheduleTables.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
 #include "ui/BusyCursor.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
@@ -185,13 +184,8 @@ void CalculatorScreen::printPreview()
     if (refuseCalculation(print.refusal))
         return;
     Validation refusal;
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        refusal = writeSchedule(db, print.schedule);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    if (!onDatabase([&](const Database& db) { refusal = writeSchedule(db, print.schedule); }))
         return;
-    }
     if (refuse(refusal))
         return;
     const ReportRequest request = fields.lease ? leasePrintRequest(ctx().CurrentDbPath)

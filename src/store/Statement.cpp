@@ -44,11 +44,22 @@ void Statement::bind(int parameter, qint64 value)
         fail();
 }
 
+void Statement::bind(int parameter, double value)
+{
+    if (sqlite3_bind_double(m_stmt, parameter, value) != SQLITE_OK)
+        fail();
+}
+
 void Statement::bind(int parameter, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(
-            m_stmt, parameter, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT)
+    bindUtf8(parameter, text.toUtf8());
+}
+
+void Statement::bindUtf8(int parameter, QByteArrayView text)
+{
+    // An empty text is a text all the same: the engine takes no pointer for NULL.
+    const char* bytes = text.data() ? text.data() : "";
+    if (sqlite3_bind_text(m_stmt, parameter, bytes, static_cast<int>(text.size()), SQLITE_TRANSIENT)
         != SQLITE_OK)
         fail();
 }

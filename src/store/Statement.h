@@ -25,7 +25,10 @@ public:
     // Parameters count from 1, as the `?` placeholders stand.
     void bind(int parameter, qint32 value);
     void bind(int parameter, qint64 value);
+    void bind(int parameter, double value);
     void bind(int parameter, const QString& text);
+    // Text already in UTF-8 (a date written straight into a buffer), copied; empty is not NULL.
+    void bindUtf8(int parameter, QByteArrayView text);
     // An engine value as it stands, such as a column of another statement's row.
     void bind(int parameter, sqlite3_value* value);
     void bindNull(int parameter);

@@ -5,7 +5,6 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "store/Database.h"
-#include "store/StoreError.h"
 #include "tasks/DueCheck.h"
 #include "tasks/DueList.h"
 #include "ui/BusyCursor.h"
@@ -13,6 +12,7 @@
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
+#include "vehicles/Automobiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,22 +118,14 @@ AutChk::AutChk(Workspace& workspace, QWidget* parent)
 bool AutChk::load()
 {
     m_automobile->clear();
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        QSqlQuery q = db.query(QStringLiteral(
-            "SELECT AutKey, AutNam FROM Aut WHERE AutProc = -1 ORDER BY AutNam, AutKey"));
-        QList<QPair<QString, qint32>> active;
-        while (q.next())
-            active.append({q.value(1).toString(), q.value(0).toInt()});
-        // Without an active automobile there is nothing to choose, not even all of them.
-        if (!active.isEmpty())
-            m_automobile->addItem(DueCheckText::allActive(), 0);
-        for (const auto& [name, key] : active)
-            m_automobile->addItem(name, key);
-    } catch (const StoreError& e) {
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    QList<AutomobileChoice> active;
+    if (!onDatabase([&](const Database& db) { active = activeAutomobiles(db); }))
         return false;
-    }
+    // Without an active automobile there is nothing to choose, not even all of them.
+    if (!active.isEmpty())
+        m_automobile->addItem(DueCheckText::allActive(), 0);
+    for (const AutomobileChoice& automobile : std::as_const(active))
+        m_automobile->addItem(automobile.name, automobile.key);
     m_automobile->setCurrentIndex(-1);
     return true;
 }
@@ -167,14 +158,11 @@ void AutChk::process()
     settings.sync();
 
     TaskCheckRun run;
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        run = ProcessTaskCheck(db, ctx().prompts, form, ctx().clock.today(), m_metric);
-    } catch (const StoreError& e) {
-        // Nothing of the run was written: the list and the print stay those of the last run.
-        ctx().prompts.inform(e.userMessage(), Prompts::Icon::Information);
+    // Nothing of a failed run is written: the list and the print stay those of the last run.
+    if (!onDatabase([&](const Database& db) {
+            run = ProcessTaskCheck(db, ctx().prompts, form, ctx().clock.today(), m_metric);
+        }))
         return;
-    }
     m_processed = form.autKey;
     m_list->clear();
     m_list->addItems(run.lines);

@@ -129,10 +129,7 @@ qint32 AutTsk::selectedTask() const
 void AutTsk::addTask()
 {
     BusyCursor busy;
-    ctx().TaskCaller = QStringLiteral("AutTsk");
-    ctx().TaskMode = 1;
-    ctx().CurrentAutKey = m_autKey;
-    OpenTaskEditor(workspace());
+    OpenTaskEditor(workspace(), TaskEditMode::Add, m_autKey);
 }
 
 void AutTsk::modifyTask()
@@ -141,11 +138,7 @@ void AutTsk::modifyTask()
     const qint32 task = selectedTask();
     if (task == 0)
         return;
-    ctx().TaskCaller = QStringLiteral("AutTsk");
-    ctx().TaskMode = 2;
-    ctx().CurrentCatKey = task;
-    ctx().CurrentAutKey = m_autKey;
-    OpenTaskEditor(workspace());
+    OpenTaskEditor(workspace(), TaskEditMode::Modify, m_autKey, task);
 }
 
 void AutTsk::deleteTask()

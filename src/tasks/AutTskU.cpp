@@ -20,11 +20,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AutTskU::AutTskU(Workspace& workspace, QWidget* parent)
+AutTskU::AutTskU(Workspace& workspace, TaskEditMode TaskMode, qint32 CurrentAutKey,
+    qint32 CurrentCatKey, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("AutTskU"), parent)
-    , m_adding(ctx().TaskMode != 2)
-    , m_taskKey(ctx().CurrentCatKey)
-    , m_autKey(ctx().CurrentAutKey)
+    , m_adding(TaskMode == TaskEditMode::Add)
+    , m_taskKey(m_adding ? 0 : CurrentCatKey)
+    , m_autKey(CurrentAutKey)
     , m_metric(ctx().settings.metric())
 {
     setRecord(m_adding ? 0 : m_taskKey);
@@ -108,6 +109,7 @@ bool AutTskU::load()
                 m_check->setChecked(true);
                 return;
             }
+            ctx().CurrentCatKey = m_taskKey;
             const auto task = readTask(db, m_taskKey);
             if (!task) {
                 throw StoreError(StoreError::Kind::Missing, QStringLiteral("Reading the task"),
@@ -152,14 +154,14 @@ void AutTskU::cancel()
     closeScreen();
 }
 
-void OpenTaskEditor(Workspace& workspace)
+void OpenTaskEditor(
+    Workspace& workspace, TaskEditMode TaskMode, qint32 CurrentAutKey, qint32 CurrentCatKey)
 {
     BusyCursor busy;
-    const AppContext& ctx = workspace.context();
-    if (ui::bringForward(
-            workspace, QStringLiteral("AutTskU"), ctx.TaskMode == 2 ? ctx.CurrentCatKey : 0))
+    if (ui::bringForward(workspace, QStringLiteral("AutTskU"),
+            TaskMode == TaskEditMode::Modify ? CurrentCatKey : 0))
         return;
-    auto* editor = new AutTskU(workspace);
+    auto* editor = new AutTskU(workspace, TaskMode, CurrentAutKey, CurrentCatKey);
     if (!editor->load()) {
         delete editor;
         return;

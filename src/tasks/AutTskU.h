@@ -8,12 +8,17 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-// The task editor: adds a task to the automobile CurrentAutKey (TaskMode 1) or changes the
-// task CurrentCatKey (TaskMode 2), for the task list or the maintenance screen (TaskCaller).
+// Whether the task editor adds a task or changes one.
+enum class TaskEditMode : qint16 { Add = 1, Modify = 2 };
+
+// The task editor: adds a task to the automobile CurrentAutKey or changes its task
+// CurrentCatKey, for the task list or the maintenance screen, which both learn of the change
+// from ChangeNotifier::tasksChanged.
 class AutTskU final : public ChildScreen {
     Q_OBJECT
 public:
-    explicit AutTskU(Workspace& workspace, QWidget* parent = nullptr);
+    AutTskU(Workspace& workspace, TaskEditMode TaskMode, qint32 CurrentAutKey,
+        qint32 CurrentCatKey = 0, QWidget* parent = nullptr);
 
     // Takes the new task's key or reads the task; false (the message shown) when that failed.
     bool load();
@@ -36,5 +41,7 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-// Opens the task editor as TaskMode, TaskCaller, CurrentCatKey and CurrentAutKey say.
-void OpenTaskEditor(Workspace& workspace);
+// Opens the task editor (or brings forward the one open on the same task); CurrentCatKey is
+// the task to change, in TaskMode Modify.
+void OpenTaskEditor(
+    Workspace& workspace, TaskEditMode TaskMode, qint32 CurrentAutKey, qint32 CurrentCatKey = 0);

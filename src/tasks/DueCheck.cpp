@@ -11,6 +11,7 @@
 #include "store/StoreError.h"
 #include "tasks/Tasks.h"
 #include "transactions/OdometerOffer.h"
+#include "vehicles/OdometerQuestion.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -172,30 +173,6 @@ void writeReportRows(const Database& db, const QList<AutomobileDue>& result, int
     rowsWritten = number;
 }
 
-// Asks for the automobile's current odometer until the answer is left alone, cancelled or a
-// number; the number, when the user gave a new one.
-std::optional<qint32> askOdometer(
-    Prompts& prompts, const DueAutomobile& automobile, bool metric, const QLocale& locale)
-{
-    const QString starting = numberToText(static_cast<double>(odometerOf(automobile)));
-    QString suggested = starting;
-    for (;;) {
-        const std::optional<QString> answer
-            = prompts.askText(mileagePromptQuestion(automobile.name, metric), suggested);
-        if (!answer || answer->isEmpty() || *answer == starting)
-            return std::nullopt;
-        const std::optional<double> value = parseNumber(*answer, locale, NumberReading::Grouped);
-        if (value && std::isfinite(*value)) {
-            const double whole = roundHalfEven(*value);
-            if (whole >= std::numeric_limits<qint32>::min()
-                && whole <= std::numeric_limits<qint32>::max())
-                return static_cast<qint32>(whole);
-        }
-        prompts.inform(DueCheckText::notANumber(), Prompts::Icon::Information);
-        suggested = *answer;
-    }
-}
-
 } // namespace
 
 Overdue overdueBy(const DueTask& task, const QDate& purchaseDate, const QDate& referenceDate,
@@ -307,7 +284,8 @@ TaskCheckRun ProcessTaskCheck(const Database& db, Prompts& prompts, const TaskCh
     QList<QPair<qint32, qint32>> odometers;
     if (form.mileagePrompt) {
         for (DueAutomobile& automobile : automobiles) {
-            if (const auto odometer = askOdometer(prompts, automobile, metric, locale)) {
+            if (const auto odometer = askCurrentOdometer(
+                    prompts, automobile.name, metric, odometerOf(automobile), locale)) {
                 automobile.odometer = *odometer;
                 odometers.append({automobile.key, *odometer});
             }
@@ -334,15 +312,6 @@ TaskCheckRun previewTaskCheck(const Database& db, const TaskCheckForm& form, con
         db, automobilesToCheck(db, form.autKey), referenceOf(form, today, locale), metric, locale);
     run.lines = dueListLines(run.automobiles, DueListStyle::OnDemand, locale);
     return run;
-}
-
-QString mileagePromptQuestion(const QString& automobileName, bool metric)
-{
-    return (metric ? QStringLiteral("The database currently contains the kilometers stated below "
-                                    "as your current kilometers for the ")
-                   : QStringLiteral("The database currently contains the mileage stated below as "
-                                    "your current mileage for the "))
-        + automobileName + QStringLiteral(".  Would you like to update this number?");
 }
 
 qint64 estimatedOdometer(const DueAutomobile& automobile, const QDate& today)
@@ -426,11 +395,6 @@ QString padMilesInvalid(bool metric)
 {
     return metric ? QStringLiteral("Pad Kilometers is not a valid number")
                   : QStringLiteral("Pad Mileage is not a valid number");
-}
-
-QString notANumber()
-{
-    return QStringLiteral("The value you entered is not a valid number");
 }
 
 QString changedAutomobile()

@@ -109,9 +109,6 @@ TaskCheckRun ProcessTaskCheck(const Database& db, Prompts& prompts, const TaskCh
 TaskCheckRun previewTaskCheck(const Database& db, const TaskCheckForm& form, const QDate& today,
     bool metric, const QLocale& locale = QLocale());
 
-// The question of the odometer prompt.
-QString mileagePromptQuestion(const QString& automobileName, bool metric);
-
 // The start-up check's estimate of today's odometer: the average distance per day between the
 // purchase and the last reading carried forward to today, rounded half to even; the recorded
 // reading when something is missing, the reading is not above 0, or it was taken on the day
@@ -141,6 +138,5 @@ QString noneNeeded();
 QString automobileRequired();
 QString padDaysInvalid();
 QString padMilesInvalid(bool metric);
-QString notANumber();
 QString changedAutomobile();
 } // namespace DueCheckText

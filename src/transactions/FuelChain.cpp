@@ -1,6 +1,7 @@
 #include "transactions/FuelChain.h"
 
 #include "common/DateText.h"
+#include "common/EconomyLimits.h"
 #include "common/Format.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
@@ -15,7 +16,7 @@
 
 int fuelDistanceLimit(bool metric)
 {
-    return metric ? 1200 : 700;
+    return metric ? kChainDistanceLimitKilometers : kChainDistanceLimitMiles;
 }
 
 namespace {

@@ -8,8 +8,7 @@
 
 class Database;
 
-// The longest distance one fill-up may cover: a longer one means a fill-up in between was
-// missed, so its distance and economy are not determined.
+// The longest distance one fill-up may cover in the chain (common/EconomyLimits.h).
 int fuelDistanceLimit(bool metric);
 
 // Rewrites the distance (LogMileAccr) and economy (LogMPG) of every fill-up of one automobile.

@@ -51,13 +51,11 @@ void openGasScreen(Workspace& workspace, FillUpMode mode)
 
 void AddGasTransaction(Workspace& workspace)
 {
-    workspace.context().GasMode = static_cast<qint16>(FillUpMode::Add);
     openGasScreen(workspace, FillUpMode::Add);
 }
 
 void ModifyGasTransaction(Workspace& workspace, qint32 logKey)
 {
-    workspace.context().GasMode = static_cast<qint16>(FillUpMode::Modify);
     workspace.context().CurrentLogKey = logKey;
     openGasScreen(workspace, FillUpMode::Modify);
 }
@@ -254,24 +252,23 @@ void LogGas::save()
         return;
     const FillUp fillUp = fillUpFromForm(typed, m_logKey, today);
 
-    bool saved = false;
+    if (!onDatabase([&](const Database& db) {
+            // Asked before the save's transaction begins, so that no write waits on the user.
+            const bool updateOdometer = m_mode == FillUpMode::Add
+                && decideOdometerUpdate(db, ctx().prompts, fillUp.autKey, fillUp.typedOdometer);
+            saveFillUp(db, fillUp, m_mode, ctx().CurrentUseKey, updateOdometer, m_metric);
+        }))
+        return;
+    // Read after the save: should that fail, only the warning is missing, the fill-up and its
+    // chain being written.
     std::optional<QString> warning;
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        // Asked before the save's transaction begins, so that no write waits on the user.
-        const bool updateOdometer = m_mode == FillUpMode::Add
-            && decideOdometerUpdate(db, ctx().prompts, fillUp.autKey, fillUp.typedOdometer);
-        saveFillUp(db, fillUp, m_mode, ctx().CurrentUseKey, updateOdometer, m_metric);
-        saved = true;
-        warning
-            = varianceWarning(db, fillUp.autKey, fillUp.date, m_metric, ctx().settings.mpgCoef());
-    } catch (const StoreError& e) {
-        // Once saved, only the warning is missing: the fill-up and its chain are written.
-        if (!saved) {
-            showFailure(e);
-            return;
-        }
-    }
+    QString unread;
+    readDatabase(
+        [&](const Database& db) {
+            warning = varianceWarning(
+                db, fillUp.autKey, fillUp.date, m_metric, ctx().settings.mpgCoef());
+        },
+        &unread);
 
     AppContext& context = ctx();
     emit context.changes.transactionsChanged();

@@ -189,7 +189,6 @@ bool LogMnt::load()
         }))
         return false;
     m_loading = false;
-    ctx().MntLoadPending = 0;
     return true;
 }
 
@@ -278,10 +277,7 @@ void LogMnt::removeTask()
 void LogMnt::createTask()
 {
     BusyCursor busy;
-    ctx().TaskCaller = QStringLiteral("LogMnt");
-    ctx().TaskMode = 1;
-    ctx().CurrentAutKey = m_listedAutKey;
-    OpenTaskEditor(workspace());
+    OpenTaskEditor(workspace(), TaskEditMode::Add, m_listedAutKey);
 }
 
 void LogMnt::save()
@@ -341,7 +337,6 @@ void AddMaintenanceTransaction(Workspace& workspace)
 {
     AppContext& ctx = workspace.context();
     ctx.MntMode = 1;
-    ctx.MntLoadPending = 1;
     openMaintenance(workspace);
 }
 
@@ -349,7 +344,6 @@ void ModifyMaintenanceTransaction(Workspace& workspace, qint32 logKey, qint32 au
 {
     AppContext& ctx = workspace.context();
     ctx.MntMode = 2;
-    ctx.MntLoadPending = 1;
     ctx.CurrentLogKey = logKey;
     ctx.CurrentAutKey = autKey;
     openMaintenance(workspace);

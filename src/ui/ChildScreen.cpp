@@ -46,21 +46,14 @@ void ChildScreen::addHelpTopicMenu(int context)
         [this, context] { m_workspace.showHelp(1, context, objectName()); });
 }
 
-bool ChildScreen::onDatabase(const std::function<void(const Database&)>& work)
+bool ChildScreen::onDatabase(const std::function<void(const Database&)>& work, QString* failure)
 {
-    try {
-        const Database db = Database::open(ctx().CurrentDbPath);
-        work(db);
-        return true;
-    } catch (const StoreError& e) {
-        showFailure(e);
-        return false;
-    }
+    return ui::onDatabase(ctx(), work, failure);
 }
 
-void ChildScreen::showFailure(const StoreError& error)
+bool ChildScreen::readDatabase(const std::function<void(const Database&)>& work, QString* failure)
 {
-    ctx().prompts.inform(error.userMessage(), Prompts::Icon::Information, error.detail());
+    return ui::readDatabase(ctx(), work, failure);
 }
 
 bool ChildScreen::refuse(const Validation& failure)
@@ -124,3 +117,38 @@ void ChildScreen::closeEvent(QCloseEvent* event)
     else
         event->ignore();
 }
+
+namespace ui {
+
+namespace {
+
+bool runOnDatabase(AppContext& ctx, Database::Access access,
+    const std::function<void(const Database&)>& work, QString* failure)
+{
+    try {
+        const Database db = Database::open(ctx.CurrentDbPath, access);
+        work(db);
+        return true;
+    } catch (const StoreError& e) {
+        if (failure)
+            *failure = e.userMessage();
+        else
+            ctx.prompts.inform(e.userMessage(), Prompts::Icon::Information, e.detail());
+        return false;
+    }
+}
+
+} // namespace
+
+bool onDatabase(AppContext& ctx, const std::function<void(const Database&)>& work, QString* failure)
+{
+    return runOnDatabase(ctx, Database::Access::ReadWrite, work, failure);
+}
+
+bool readDatabase(
+    AppContext& ctx, const std::function<void(const Database&)>& work, QString* failure)
+{
+    return runOnDatabase(ctx, Database::Access::ReadOnly, work, failure);
+}
+
+} // namespace ui

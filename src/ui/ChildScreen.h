@@ -10,7 +10,6 @@
 
 class Database;
 class QMenu;
-class StoreError;
 class Workspace;
 struct AppContext;
 
@@ -59,11 +58,9 @@ protected:
     // "&Help" with "&Topic" (F1), opening `context` at this screen's section.
     void addHelpTopicMenu(int context);
 
-    // Runs one piece of work on the open database (opened for it, closed after it). A failure
-    // of the database is shown as one message; false then, and nothing of the work was kept.
-    bool onDatabase(const std::function<void(const Database&)>& work);
-    // The one message for a failure of the database.
-    void showFailure(const StoreError& error);
+    // The one door from a screen to the database (see ui::onDatabase below).
+    bool onDatabase(const std::function<void(const Database&)>& work, QString* failure = nullptr);
+    bool readDatabase(const std::function<void(const Database&)>& work, QString* failure = nullptr);
 
     // Shows the first failed check of a Save and puts the focus back on its field; true when
     // there was one (and nothing may be written).
@@ -84,3 +81,18 @@ private:
     std::optional<qint32> m_record;
     QPointer<ChildScreen> m_opener;
 };
+
+namespace ui {
+
+// The one door from the screens to the database: opens the database at CurrentDbPath, runs one
+// piece of work on it and closes it. A failure of the database is the one message of the error
+// convention, with the engine's own words as its details; or, given `failure`, its message is
+// left there for a screen that shows it in place (or not at all). False then, and nothing of
+// the work was kept (its transaction rolled back).
+bool onDatabase(
+    AppContext& ctx, const std::function<void(const Database&)>& work, QString* failure = nullptr);
+// The same on a connection that only reads, for work that writes nothing.
+bool readDatabase(
+    AppContext& ctx, const std::function<void(const Database&)>& work, QString* failure = nullptr);
+
+} // namespace ui

@@ -65,7 +65,6 @@ void AddAutomobile(Workspace& workspace)
         return;
     AppContext& ctx = workspace.context();
     ctx.AutMode = static_cast<qint16>(VehicleMode::Add);
-    ctx.AutLoadPending = 1;
     auto screen = std::make_unique<Aut>(workspace);
     if (!screen->isLoaded())
         return;
@@ -81,7 +80,6 @@ void ModifyAutomobile(Workspace& workspace, qint32 autKey)
         return;
     AppContext& ctx = workspace.context();
     ctx.AutMode = static_cast<qint16>(VehicleMode::Modify);
-    ctx.AutLoadPending = 1;
     ctx.CurrentAutKey = autKey;
     auto screen = std::make_unique<Aut>(workspace);
     if (screen->isLoaded())
@@ -297,7 +295,6 @@ void Aut::load()
         }))
         return;
     showForm(form);
-    ctx().AutLoadPending = 0;
     m_loaded = true;
 }
 
@@ -366,12 +363,10 @@ void Aut::abandon()
 {
     if (m_mode != VehicleMode::Add)
         return;
-    try {
-        Database db = Database::open(ctx().CurrentDbPath);
-        cancelAddAutomobile(db, m_autKey);
-    } catch (const StoreError&) {
-        // The database is going anyway; what could not be removed stays as Cancel leaves it.
-    }
+    // Nothing to tell: the database is going anyway, and what could not be removed stays as a
+    // failed Cancel leaves it.
+    QString untold;
+    onDatabase([&](const Database& db) { cancelAddAutomobile(db, m_autKey); }, &untold);
 }
 
 void Aut::openInsurance()

@@ -25,7 +25,6 @@ constexpr qint16 kDelete = kAutSelDelete;
 void ChooseAutomobile(Workspace& workspace, qint16 purpose)
 {
     BusyCursor busy;
-    workspace.context().AutSelPurpose = purpose;
     if (ChildScreen* open = workspace.findScreen(QStringLiteral("AutSel")))
         open->closeScreen();
     workspace.openScreen(new AutSel(workspace, purpose), Workspace::Size::Maximized);

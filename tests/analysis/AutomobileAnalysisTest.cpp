@@ -4,6 +4,7 @@
 
 #include "analysis/AutomobileAnalysis.h"
 #include "common/Prompts.h"
+#include "vehicles/OdometerQuestion.h"
 
 #include <QTest>
 #include <deque>
@@ -449,6 +450,11 @@ private slots:
             << Answers {QStringLiteral("13.500 mi"), QStringLiteral("13500.5")}
             << QStringList {reference, QStringLiteral("13.500 mi")} << QStringList {invalid}
             << QStringLiteral("13500 2026-12-15 12:00:00");
+        // The odometer is a 32-bit whole number: a reading past it is asked again as well.
+        QTest::newRow("past an odometer's range, asked again")
+            << Answers {QStringLiteral("9999999999"), QStringLiteral("13500")}
+            << QStringList {reference, QStringLiteral("9999999999")} << QStringList {invalid}
+            << QStringLiteral("13500 2026-12-15 12:00:00");
         QTest::newRow("not a number, then cancelled")
             << Answers {QStringLiteral("lots"), std::nullopt}
             << QStringList {reference, QStringLiteral("lots")} << QStringList {invalid}
@@ -491,7 +497,7 @@ private slots:
 
     void odometerQuestionInMetricUnits()
     {
-        QCOMPARE(analysisOdometerQuestion(QStringLiteral("Van"), true),
+        QCOMPARE(currentOdometerQuestion(QStringLiteral("Van"), true),
             QStringLiteral("The database currently contains the kilometers stated below as your "
                            "current kilometers for the Van.  Would you like to update this "
                            "number?"));

@@ -139,7 +139,7 @@ private slots:
             QStringLiteral("12/31/9999"));
         QCOMPARE(f.field<QComboBox>(QStringLiteral("AutKey"))->currentIndex(), -1);
         QStringList shown;
-        for (const GraphKind kind : kGraphKinds) {
+        for (const GraphKind kind : graphKinds()) {
             auto* box = f.field<QCheckBox>(graphControlName(kind));
             shown.append(box->text());
             QVERIFY(!box->isChecked());
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(f.field<QCheckBox>(QStringLiteral("cboxGasPPG"))->isChecked());
         // Unchecking leaves all unchecked; Process then checks but draws nothing.
         f.field<QCheckBox>(QStringLiteral("cboxGasPPG"))->setChecked(false);
-        for (const GraphKind kind : kGraphKinds)
+        for (const GraphKind kind : graphKinds())
             QVERIFY(!f.field<QCheckBox>(graphControlName(kind))->isChecked());
         f.choose(QStringLiteral("Family Sedan"));
         f.press("btnProcess");

@@ -5,7 +5,7 @@
 
 #include "TestEnv.h"
 
-#include "exchange/Import.h"
+#include "exchange/ImportWrite.h"
 #include "store/Database.h"
 
 #include <QFile>

@@ -2,7 +2,8 @@
 #include "TestMain.h"
 
 #include "exchange/Export.h"
-#include "exchange/Import.h"
+#include "exchange/ImportUndo.h"
+#include "exchange/ImportWrite.h"
 #include "session/DatabaseSession.h"
 #include "store/DatabaseFile.h"
 #include "store/KeyCounters.h"

@@ -1,7 +1,7 @@
 #include "ExchangeFixture.h"
 #include "TestMain.h"
 
-#include "exchange/Import.h"
+#include "exchange/ImportRows.h"
 #include "store/StoreError.h"
 
 #include <QTest>

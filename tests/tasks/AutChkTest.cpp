@@ -9,6 +9,7 @@
 #include "tasks/Chk.h"
 #include "tasks/DueCheck.h"
 #include "ui/FormattedEdit.h"
+#include "vehicles/OdometerQuestion.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -224,7 +225,7 @@ private slots:
         t.env.prompts.queueText(QStringLiteral("lots"));
         t.env.prompts.queueText(QStringLiteral("13,000"));
         t.click("btnProcess");
-        QCOMPARE(t.env.prompts.messages(), QStringList({DueCheckText::notANumber()}));
+        QCOMPARE(t.env.prompts.messages(), QStringList({notAValidNumber()}));
         QCOMPARE(t.list(), QStringList({"Sedan", DueCheckText::noneNeeded()}));
         QCOMPARE(t.setting("MileChk"), QStringLiteral("1"));
         QCOMPARE(fixture::value(Database::open(t.env.ctx->CurrentDbPath),

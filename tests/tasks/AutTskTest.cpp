@@ -147,7 +147,6 @@ private slots:
         QVERIFY(!s.editor());
 
         s.click("btnAdd");
-        QCOMPARE(s.env.ctx->TaskCaller, QStringLiteral("AutTsk"));
         QCOMPARE(s.env.ctx->CurrentCatKey, cancelledKey + 1);
         QVERIFY(s.field<QCheckBox>("cboxCatChk")->isChecked());
         QCOMPARE(s.field<QComboBox>("cboxType")->currentText(), QString());
@@ -186,7 +185,6 @@ private slots:
         QTest::mouseClick(s.grid->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(s.grid->viewport(), Qt::LeftButton, {}, row.center());
         QVERIFY(s.editor());
-        QCOMPARE(s.env.ctx->TaskMode, qint16(2));
         QCOMPARE(s.env.ctx->CurrentCatKey, oil);
         QCOMPARE(s.field<QLineEdit>("CatDesc")->text(), QStringLiteral("Change Oil"));
         QCOMPARE(s.field<QComboBox>("cboxType")->currentText(), QStringLiteral("Maintenance"));

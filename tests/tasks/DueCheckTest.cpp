@@ -4,6 +4,7 @@
 
 #include "store/StoreError.h"
 #include "tasks/DueCheck.h"
+#include "vehicles/OdometerQuestion.h"
 
 #include <QTest>
 
@@ -316,9 +317,9 @@ private slots:
         int refused = 0;
         for (const auto& shown : env.prompts.shown()) {
             if (shown.kind == ScriptedPrompts::Shown::Kind::TextEntry) {
-                QCOMPARE(shown.text, mileagePromptQuestion(QStringLiteral("Truck"), false));
+                QCOMPARE(shown.text, currentOdometerQuestion(QStringLiteral("Truck"), false));
             } else {
-                QCOMPARE(shown.text, DueCheckText::notANumber());
+                QCOMPARE(shown.text, notAValidNumber());
                 QCOMPARE(shown.icon, Prompts::Icon::Information);
                 ++refused;
             }
@@ -349,7 +350,7 @@ private slots:
             QStringLiteral("The database currently contains the kilometers stated below as your "
                            "current kilometers for the Van.  Would you like to update this "
                            "number?"));
-        QCOMPARE(mileagePromptQuestion(QStringLiteral("Van"), false),
+        QCOMPARE(currentOdometerQuestion(QStringLiteral("Van"), false),
             QStringLiteral("The database currently contains the mileage stated below as your "
                            "current mileage for the Van.  Would you like to update this number?"));
     }

@@ -33,11 +33,7 @@ private slots:
         const QStringList before = rowImage(db, "AutCat", "CatKey", 20);
 
         DefaultLocale scope(locale);
-        env.ctx->TaskMode = 2;
-        env.ctx->TaskCaller = QStringLiteral("AutTsk");
-        env.ctx->CurrentCatKey = 20;
-        env.ctx->CurrentAutKey = 2;
-        OpenTaskEditor(workspace);
+        OpenTaskEditor(workspace, TaskEditMode::Modify, 2, 20);
         ChildScreen* editor = workspace.findScreen(QStringLiteral("AutTskU"));
         QVERIFY(editor);
         editor->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();

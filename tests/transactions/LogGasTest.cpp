@@ -106,7 +106,6 @@ private slots:
         QVERIFY(screen);
         QCOMPARE(screen->logKey(), lastKey + 1);
         QCOMPARE(f.env.ctx->CurrentLogKey, lastKey + 1);
-        QCOMPARE(f.env.ctx->GasMode, qint16(1));
         QCOMPARE(field<QLabel>(screen, "lblHeading")->text(), QStringLiteral("Gasoline"));
         QCOMPARE(field(screen, "LogDate")->text(), QStringLiteral("12/15/26"));
         auto* automobile = field<QComboBox>(screen, "LogAut");
@@ -366,7 +365,6 @@ private slots:
         const qint32 lastKey = lastKey_(f);
         LogGas* screen = f.modify(501);
         QVERIFY(screen);
-        QCOMPARE(f.env.ctx->GasMode, qint16(2));
         QCOMPARE(f.env.ctx->CurrentLogKey, 501);
         const QStringList shown {field<QComboBox>(screen, "LogAut")->currentText(),
             field(screen, "LogDate")->text(), field(screen, "LogName")->text(),
@@ -493,14 +491,12 @@ private slots:
         QVERIFY(LogAdd(nullptr).findChild<QPushButton*>(QStringLiteral("btnGas"))->isEnabled());
         addGas->trigger();
         QVERIFY(f.screen());
-        QCOMPARE(f.env.ctx->GasMode, qint16(1));
         field<QPushButton>(f.screen(), "btnCancel")->click();
 
         select(501);
         log->findChild<QAction*>(QStringLiteral("mnuTransModify"))->trigger();
         QVERIFY(f.screen());
         QCOMPARE(f.screen()->logKey(), 501);
-        QCOMPARE(f.env.ctx->GasMode, qint16(2));
         QCOMPARE(field(f.screen(), "LogOdo")->text(), QStringLiteral("10,300"));
         field<QPushButton>(f.screen(), "btnCancel")->click();
 

@@ -181,7 +181,6 @@ private slots:
         s.click("LogMnt", "btnAdd");
         s.click("LogMnt", "btnCrtNew");
         QVERIFY(s.screen("AutTskU"));
-        QCOMPARE(s.env.ctx->TaskCaller, QStringLiteral("LogMnt"));
         const qint32 newKey = s.env.ctx->CurrentCatKey;
         s.field<QLineEdit>("AutTskU", "CatDesc")->setText(QStringLiteral("Detail Interior"));
         auto* type = s.field<QComboBox>("AutTskU", "cboxType");

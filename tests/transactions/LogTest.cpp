@@ -358,14 +358,12 @@ private slots:
         TestEnv env;
         Screen s(env);
         s.item("mnuAutModify")->trigger();
-        QCOMPARE(env.ctx->AutSelPurpose, 2);
         QCOMPARE(s.workspace.find<AutSel>(QStringLiteral("AutSel"))
                      ->findChild<QLabel*>(QStringLiteral("lblPurpose"))
                      ->text(),
             QStringLiteral("Modify Automobile"));
         // One chooser at a time: the one for the other purpose takes its place.
         s.item("mnuAutDelete")->trigger();
-        QCOMPARE(env.ctx->AutSelPurpose, 3);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(s.workspace.area().findChildren<AutSel*>().size(), 1);
         QCOMPARE(s.workspace.find<AutSel>(QStringLiteral("AutSel"))

@@ -20,6 +20,10 @@ public:
         : ChildScreen(workspace, QStringLiteral("Probe"))
     { }
     bool run(const std::function<void(const Database&)>& work) { return onDatabase(work); }
+    bool read(const std::function<void(const Database&)>& work, QString* failure = nullptr)
+    {
+        return readDatabase(work, failure);
+    }
 };
 
 const QString kBigRow = QStringLiteral("INSERT INTO Log (LogKey, LogType, LogComment) VALUES (?, "
@@ -90,6 +94,35 @@ private slots:
             QVERIFY(!work());
             QVERIFY2(toldPlainly(), qPrintable(env.env.prompts.lastMessage()));
         }
+        QCOMPARE(fileBytes(file), before);
+    }
+
+    // The reading door reads and writes nothing; a screen that shows a failure in place gets
+    // its message instead of the message box.
+    void theReadingDoorWritesNothing()
+    {
+        ScreenEnv env;
+        const QString file = env.env.ctx->CurrentDbPath;
+        const QByteArray before = fileBytes(file);
+        Probe probe(env.workspace);
+        const auto count = [](const Database& db) {
+            return db.scalar(QStringLiteral("SELECT count(*) FROM Log")).toInt();
+        };
+        int rows = -1;
+        QVERIFY(probe.read([&](const Database& db) { rows = count(db); }));
+        QCOMPARE(rows, 0);
+        QVERIFY(env.env.prompts.shown().isEmpty());
+
+        const auto write = [](const Database& db) { db.exec(kBigRow, {1, QStringLiteral("x")}); };
+        QVERIFY(!probe.read(write));
+        const QList<ScriptedPrompts::Shown> shown = env.env.prompts.shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.endsWith(QLatin1String("Nothing of it was saved.")));
+        QVERIFY2(shown[0].detail.contains(QLatin1String("readonly")), qPrintable(shown[0].detail));
+        QString failure;
+        QVERIFY(!probe.read(write, &failure));
+        QCOMPARE(failure, shown[0].text);
+        QCOMPARE(env.env.prompts.shown().size(), 1);
         QCOMPARE(fileBytes(file), before);
     }
 };

@@ -102,7 +102,6 @@ private slots:
         QVERIFY(aut);
         QCOMPARE(aut->mode(), VehicleMode::Add);
         QCOMPARE(e.env.ctx->CurrentAutKey, 1);
-        QCOMPARE(e.env.ctx->AutLoadPending, 0);
 
         // The question comes once the screen is there, as a notice with Yes as the default.
         const QList<ScriptedPrompts::Shown> shown = e.env.prompts.shown();

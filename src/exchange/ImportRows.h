@@ -3,19 +3,17 @@
 #include "exchange/TrackerFormats.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
-class Database;
-
 // Bringing one automobile's history in from a CSV file, in three steps that the import screen
 // and drivetally-cli share: read the file (readImportFile), turn its rows into transactions
 // under the user's choices (readImportRows, as often as a choice changes), then write them
-// (writeImport), all in one transaction, skipping what is already stored.
+// (writeImport in ImportWrite.h), all in one transaction, skipping what is already stored.
+// ImportUndo.h takes the last import back; ImportSummary.h tells what an import does.
 
 // What the user chooses of how the file is read.
 struct ReadChoices {
@@ -86,68 +84,7 @@ QString conversionText(const ReadChoices& choices, bool metric);
 ImportRows readImportRows(
     const SourceFile& file, const ReadChoices& choices, bool metric, const QDate& today);
 
-// The rows split into those to write and those already stored for the automobile: same type,
-// date and odometer, and the same volume or cost (same cost for services and expenses). Each
-// stored row stands for one row of the file, so that a file holding a row twice where the
-// database holds it once brings in the second.
-struct ImportPlan {
-    QList<ImportRow> toImport;
-    QList<ImportRow> duplicates;
-};
-ImportPlan planImport(const Database& db, qint32 autKey, const QList<ImportRow>& rows);
-
-struct ImportOutcome {
-    int imported = 0;
-    int duplicates = 0;
-    qint32 importUseKey = 0; // the usage period the imported rows carry; 0 when none was written
-    qint32 sessionUseKey = 0; // the working session's new usage period, when one was given
-};
-
-// Writes the rows that are not stored yet, in one transaction: a usage period of the import's
-// own, the transactions stamped with it, the automobile's odometer when the import reaches
-// past it, the fuel chain and the tasks' last occurrence. `sessionUseKey`, when not 0, is the
-// usage period of the session the import is made in: it ends, and a new one begins, so that
-// whatever the session saves afterwards is told from the import. Throws StoreError (nothing
-// written).
-ImportOutcome writeImport(const Database& db, qint32 autKey, const QList<ImportRow>& rows,
-    const QDateTime& now, bool metric, qint32 sessionUseKey = 0);
-
-// The last import of the database, as Undo would remove it.
-struct LastImport {
-    qint32 useKey = 0;
-    QDateTime when;
-    qint32 autKey = 0;
-    QString automobile;
-    int rows = 0;
-    bool newerSaved = false; // something was saved after it: it can no longer be undone
-};
-std::optional<LastImport> findLastImport(const Database& db);
-
-// The question Undo asks, and the refusals when there is nothing it may undo.
-QString undoQuestion(const LastImport& last);
-QString undoDone(const LastImport& last);
-QString undoRefusal(const std::optional<LastImport>& last);
-
-// Removes exactly the rows of the last import, puts back the automobile's odometer when the
-// import had moved it, and recomputes the fuel chain and the tasks, in one transaction.
-// Returns how many rows were removed; refuses (0, nothing written) what undoRefusal names.
-int undoLastImport(const Database& db, bool metric);
-
-// The summary both the import screen and the command line show.
-struct ImportSummaryInput {
-    const SourceFile* file = nullptr;
-    ReadChoices choices;
-    bool metric = false;
-    const ImportRows* rows = nullptr;
-    const ImportPlan* plan = nullptr;
-};
+// How the choices are named in the summary and in messages.
 QString dateOrderName(DateOrder order);
 QString decimalMarkName(DecimalMark mark);
 QString unitsName(DistanceUnit distance, VolumeUnit volume);
-// "To import: 40 (3 partial fill-ups added into the next full one)", the duplicates to skip,
-// the rows of other automobiles and the number refused; `done` says "Imported" instead.
-QStringList importCounts(const ImportSummaryInput& in, bool done);
-// "line 14: the date ... is not a date ...".
-QString refusedText(const RefusedRow& row);
-// The format, the choices and the conversion, the counts, and every row refused.
-QStringList importSummary(const ImportSummaryInput& in, bool done);

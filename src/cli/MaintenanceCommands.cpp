@@ -2,6 +2,7 @@
 #include "cli/CliCommand.h"
 #include "common/Clock.h"
 #include "common/Format.h"
+#include "session/DatabaseConversion.h"
 #include "session/DatabaseMaintenance.h"
 #include "store/Conversion.h"
 #include "store/Database.h"
@@ -83,25 +84,26 @@ int convert(const QString& path, bool metric)
         return CliFailure;
     }
     PrintedProblems problems;
-    try {
-        const ConversionResult result = convertOlderDatabaseFile(path, keptFileName(base),
-            SystemClock().now(),
+    const ConversionOutcome outcome
+        = convertDatabaseFile(path, keptFileName(base, path), SystemClock().now(),
             {[metric](const Database& db, qint32 autKey) { RecalcFuelEconomy(db, autKey, metric); },
                 RecalcTaskLastOccurrence},
             &problems);
-        cliOut() << "Converted " << path;
-        if (old)
-            cliOut() << ", " << old->description() << ",";
-        cliOut() << " to version 2.0; the old database is kept as " << result.keptPath << ".\n";
-        for (const QString& note : result.notes)
-            cliOut() << note << '\n';
-        cliOut() << "Rows:\n";
-        for (const auto& [table, rows] : result.rows)
-            cliOut() << "  " << table.leftJustified(12) << ' ' << rows << '\n';
-    } catch (const StoreError& e) {
-        cliErr() << refused.arg(path) << e.reason() << ".\n";
+    if (!outcome.converted) {
+        // What the conversion left, as the screen says it.
+        cliErr() << outcome.message << '\n';
         return CliFailure;
     }
+    const ConversionResult& result = outcome.result;
+    cliOut() << "Converted " << path;
+    if (old)
+        cliOut() << ", " << old->description() << ",";
+    cliOut() << " to version 2.0; the old database is kept as " << result.keptPath << ".\n";
+    for (const QString& note : result.notes)
+        cliOut() << note << '\n';
+    cliOut() << "Rows:\n";
+    for (const auto& [table, rows] : result.rows)
+        cliOut() << "  " << table.leftJustified(12) << ' ' << rows << '\n';
     return CliSuccess;
 }
 

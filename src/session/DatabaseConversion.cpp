@@ -5,8 +5,12 @@
 #include "common/Format.h"
 #include "common/Prompts.h"
 #include "store/DatabaseFile.h"
+#include "store/FileReplacement.h"
+#include "store/FileSteps.h"
 #include "store/JetConversion.h"
 #include "store/StoreError.h"
+
+#include <QFileInfo>
 
 namespace ConversionMessages {
 
@@ -66,13 +70,40 @@ QString failed(const QString& path, const QString& reason)
         .arg(path, reason);
 }
 
+QString failedKeptTwice(const QString& path, const QString& keptPath, const QString& reason)
+{
+    return QStringLiteral("The database %1 could not be converted because %2.  Nothing was "
+                          "converted: the old database is still under its own name, as it was, "
+                          "and also under %3.")
+        .arg(path, reason, keptPath);
+}
+
+QString convertedUnfinished(const QString& path, const QString& keptPath, const QString& reason)
+{
+    return QStringLiteral("The database %1 was converted and the old database is kept as %2, "
+                          "but the conversion could not finish because %3.  Open it again to "
+                          "work in it.")
+        .arg(path, keptPath, reason);
+}
+
+QString failedNothingUnderName(const QString& path, const QString& keptPath, const QString& reason)
+{
+    return keptPath.isEmpty()
+        ? QStringLiteral("The database %1 could not be converted because %2.  No file is left "
+                         "under its name.")
+              .arg(path, reason)
+        : QStringLiteral("The database %1 could not be converted because %2.  No file is left "
+                         "under its name; the old database is kept as %3.")
+              .arg(path, reason, keptPath);
+}
+
 } // namespace ConversionMessages
 
 namespace {
 
 ConversionOffer offer(AppContext& ctx, const std::function<QString(const QString& kept)>& question)
 {
-    const QString kept = keptFileName(keptFileBase(ctx.CurrentDbPath));
+    const QString kept = keptFileName(keptFileBase(ctx.CurrentDbPath), ctx.CurrentDbPath);
     if (!ctx.prompts.askYesNo(question(kept), Prompts::Icon::Information, Prompts::Answer::Yes)) {
         ctx.CurrentDbPath.clear();
         ctx.CurrentDbBase.clear();
@@ -98,26 +129,52 @@ ConversionOffer offerConversion(AppContext& ctx, const OldEngineFile& file)
     });
 }
 
-ConversionOutcome convertCurrentDatabase(
-    AppContext& ctx, const ConversionRecalcs& recalcs, ConversionProgress* progress)
+ConversionOutcome convertDatabaseFile(const QString& path, const QString& keptPath,
+    const QDateTime& now, const ConversionRecalcs& recalcs, ConversionProgress* progress)
 {
+    using fileSteps::identityOf;
+    const std::optional<fileSteps::FileIdentity> before = identityOf(path);
     ConversionOutcome outcome;
     try {
-        outcome.result = convertOlderDatabaseFile(
-            ctx.CurrentDbPath, ctx.CurrentDbBase, ctx.clock.now(), recalcs, progress);
+        outcome.result = convertOlderDatabaseFile(path, keptPath, now, recalcs, progress);
         outcome.converted = true;
         outcome.message = ConversionMessages::converted();
         if (!outcome.result.notes.isEmpty())
             outcome.message
                 += QStringLiteral("\n\n") + outcome.result.notes.join(QLatin1Char('\n'));
+        return outcome;
     } catch (const StoreError& e) {
-        // An old version record without rows has its own message; the database is not
-        // converted and nothing is opened.
-        outcome.message = e.engineText() == ConversionText::optionTableEmpty()
-            ? e.engineText()
-            : ConversionMessages::failed(ctx.CurrentDbPath, e.reason());
-        ctx.CurrentDbPath.clear();
+        // An old version record without rows has its own message; the old file is as it was.
+        if (e.engineText() == ConversionText::optionTableEmpty()) {
+            outcome.message = e.engineText();
+            return outcome;
+        }
+        // What the failure left is read from the disk: only the new database takes the name,
+        // and only after the old file has its kept name.
+        const std::optional<fileSteps::FileIdentity> underName = identityOf(path);
+        const bool keptThere = QFileInfo::exists(keptPath);
+        if (before && underName == before) {
+            outcome.message = keptThere && fileReplacement::holdsSameFile(keptPath, path)
+                ? ConversionMessages::failedKeptTwice(path, keptPath, e.reason())
+                : ConversionMessages::failed(path, e.reason());
+        } else if (underName) {
+            outcome.message = ConversionMessages::convertedUnfinished(path, keptPath, e.reason());
+        } else {
+            outcome.message = ConversionMessages::failedNothingUnderName(
+                path, keptThere ? keptPath : QString(), e.reason());
+        }
     }
+    return outcome;
+}
+
+ConversionOutcome convertCurrentDatabase(
+    AppContext& ctx, const ConversionRecalcs& recalcs, ConversionProgress* progress)
+{
+    ConversionOutcome outcome = convertDatabaseFile(
+        ctx.CurrentDbPath, ctx.CurrentDbBase, ctx.clock.now(), recalcs, progress);
+    // A conversion that could not finish opens nothing, whatever it left.
+    if (!outcome.converted)
+        ctx.CurrentDbPath.clear();
     ctx.CurrentDbBase.clear();
     return outcome;
 }

@@ -2,6 +2,7 @@
 
 #include "store/Conversion.h"
 
+#include <QDateTime>
 #include <QString>
 
 struct AppContext;
@@ -17,7 +18,8 @@ enum class ConversionOffer {
 
 // Asks whether to convert the version-1.x database at CurrentDbPath, whose version record
 // holds `version`, naming the file the old database will be kept as: the first free one of
-// base.v10, base.001, base.002, ... Call it for a file that version1xVersion() accepts and
+// base.v10, base.001, base.002, ..., or one that already holds the file because a conversion
+// of it was interrupted (keptFileName). Call it for a file that version1xVersion() accepts and
 // whose name gives a kept base (keptFileBase() not empty).
 ConversionOffer offerConversion(AppContext& ctx, double version);
 // The same for a file of the old database engine that the program converts, naming the engine
@@ -30,11 +32,17 @@ struct ConversionOutcome {
     ConversionResult result;
 };
 
+// Converts the older database at `path` (convertOlderDatabaseFile), keeping the old file
+// under `keptPath` (also drivetally-cli convert). On success the message ends with what the
+// conversion changed of the old values; on a failure it says what the disk shows afterwards:
+// converted or not, and under which names the old file is.
+ConversionOutcome convertDatabaseFile(const QString& path, const QString& keptPath,
+    const QDateTime& now, const ConversionRecalcs& recalcs, ConversionProgress* progress);
+
 // Converts the database at CurrentDbPath (of version 1.x, or a file of the old engine with
-// schema 2.0), keeping the old file under CurrentDbBase. On success the new database is ready
-// to be opened under CurrentDbPath, and the message ends with what the conversion changed of
-// the old values; on failure the old file is under its own name as it was, and CurrentDbPath
-// and CurrentDbBase are empty. CurrentDbBase is empty again afterwards either way.
+// schema 2.0), keeping the old file under CurrentDbBase, as convertDatabaseFile does. On
+// success the new database is ready to be opened under CurrentDbPath; on failure nothing is
+// open (CurrentDbPath is empty). CurrentDbBase is empty again afterwards either way.
 ConversionOutcome convertCurrentDatabase(
     AppContext& ctx, const ConversionRecalcs& recalcs, ConversionProgress* progress);
 
@@ -47,4 +55,9 @@ QString heading(const QString& path);
 QString completedStatus();
 QString converted();
 QString failed(const QString& path, const QString& reason);
+// Not converted, the old file also under the name it was to be kept as.
+QString failedKeptTwice(const QString& path, const QString& keptPath, const QString& reason);
+// Converted, the old file kept, but a last step (flushing the folder) failed.
+QString convertedUnfinished(const QString& path, const QString& keptPath, const QString& reason);
+QString failedNothingUnderName(const QString& path, const QString& keptPath, const QString& reason);
 } // namespace ConversionMessages

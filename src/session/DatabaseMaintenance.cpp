@@ -6,9 +6,12 @@
 #include "common/Prompts.h"
 #include "store/Compaction.h"
 #include "store/Database.h"
+#include "store/FileReplacement.h"
+#include "store/FileSteps.h"
 #include "store/StoreError.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace MaintenanceText {
 
@@ -41,26 +44,44 @@ QString failed()
     return QStringLiteral("DataBase Maintenance did not complete successfully");
 }
 
-QString failedBecause(const QString& reason)
+QString failedBecause(const QString& reason, const MaintenanceLeft& left)
 {
     QString sentence = reason;
     if (!sentence.isEmpty())
         sentence[0] = sentence[0].toUpper();
-    return failed() + QStringLiteral("\n\n") + sentence
-        + QStringLiteral(".  The database was left as it was.");
+    QString message = failed() + QStringLiteral("\n\n") + sentence
+        + (left.compacted
+                ? QStringLiteral(".  The database was compacted all the same, and the maintenance "
+                                 "is noted in it.")
+                : QStringLiteral(".  The database was left as it was."));
+    if (left.temporaryFile)
+        message += QStringLiteral("  The temporary file DBMntTmp.mdb could not be removed; the "
+                                  "next maintenance in that folder removes it.");
+    return message;
 }
 
 } // namespace MaintenanceText
 
 MaintenanceOutcome maintainDatabaseFile(const QString& path, const QDateTime& now)
 {
+    // What a failure left is read from the disk: which file is under the name, and whether a
+    // temporary file of this run stayed.
+    const QString file = fileReplacement::realFilePath(path);
+    const QString temporary = maintenanceTemporaryPath(file);
+    const std::optional<fileSteps::FileIdentity> before = fileSteps::identityOf(file);
+    const bool temporaryBefore = QFileInfo::exists(temporary);
     try {
-        compactDatabaseFile(path, [&](const Database& copy) {
+        compactDatabaseFile(file, [&](const Database& copy) {
             copy.exec(QStringLiteral("INSERT INTO USysLogCmp (CmpDate, CmpYes) VALUES (?, 1)"),
                 {toDbDateTime(now)});
         });
     } catch (const StoreError& e) {
-        return {false, MaintenanceText::failedBecause(e.reason()), e.detail()};
+        MaintenanceLeft left;
+        // Only the compacted copy, with its maintenance row, ever takes the file's name.
+        const std::optional<fileSteps::FileIdentity> after = fileSteps::identityOf(file);
+        left.compacted = before && after && *after != *before;
+        left.temporaryFile = !temporaryBefore && QFileInfo::exists(temporary);
+        return {false, MaintenanceText::failedBecause(e.reason(), left), e.detail()};
     }
     return {true, MaintenanceText::completed(), {}};
 }

@@ -3,6 +3,8 @@
 #include "store/Database.h"
 #include "store/FileExamination.h"
 #include "store/FileReplacement.h"
+#include "store/FileSteps.h"
+#include "store/HeldFile.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -10,7 +12,9 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -120,32 +124,131 @@ void checkIndexes(const Database& original, const std::vector<std::pair<QString,
     }
 }
 
-// The temporary file, made by us and so removed by us on any failure.
-class TemporaryFile {
+// The maintenance's temporary file, marked as ours by a lock file beside it that names the
+// file it marks and is held for as long as the maintenance works. A temporary file without
+// its lock file is not ours (another program's, or one an older maintenance left with the
+// user's data in it) and is never touched; one whose lock file nobody holds is what an
+// interrupted maintenance left, and goes. The lock file is made before the temporary file and
+// removed after it, so that no temporary file of ours is ever without its mark.
+class MaintenanceTemporary {
 public:
-    TemporaryFile(QString path, const QString& doing)
+    MaintenanceTemporary(QString path, const QString& doing)
         : m_path(std::move(path))
+        , m_lock(HeldFile::make(lockPathOf(m_path), doing, HeldFile::Contents::Plain))
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        int fd = -1;
+        if (const int error = fileSteps::create(m_path, fd))
+            throw error == EEXIST ? foreignFile(m_path, kTemporaryName, doing)
+                                  : fileSteps::failure(doing, error,
+                                      QStringLiteral("the temporary file %1 cannot be made")
+                                          .arg(QDir::toNativeSeparators(m_path)));
+        m_identity = fileSteps::identityOf(fd);
+        ::close(fd);
+        const QByteArray mark = markOf(m_identity);
+        if (!m_identity
+            || ::pwrite(m_lock.descriptor(), mark.constData(), size_t(mark.size()), 0)
+                != mark.size()) {
+            removeFile();
             throw StoreError(StoreError::Kind::Engine, doing,
-                QStringLiteral("the temporary file %1 cannot be made (%2)")
-                    .arg(m_path, file.errorString()));
+                QStringLiteral("the temporary file %1 cannot be marked as the maintenance's")
+                    .arg(QDir::toNativeSeparators(m_path)));
+        }
     }
-    ~TemporaryFile()
-    {
-        if (!m_kept)
-            fileReplacement::removeDatabaseFile(m_path);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~MaintenanceTemporary() { removeFile(); }
+    MaintenanceTemporary(const MaintenanceTemporary&) = delete;
+    MaintenanceTemporary& operator=(const MaintenanceTemporary&) = delete;
 
     const QString& path() const { return m_path; }
-    void renamed() { m_kept = true; }
+
+    // Removes what an interrupted maintenance left beside `path`. Refuses (StoreError) a
+    // temporary file that is not ours, and a maintenance at work in the folder now.
+    static void clearLeftovers(const QString& path, const QString& doing)
+    {
+        const QString journal = path + QStringLiteral("-journal");
+        std::optional<HeldFile> lock = HeldFile::claimLeftover(lockPathOf(path), doing,
+            QStringLiteral("another maintenance is at work in the folder %1").arg(folderOf(path)),
+            HeldFile::Contents::Plain);
+        const bool there = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        if (!lock) {
+            if (there)
+                throw foreignFile(path, kTemporaryName, doing);
+            if (QFileInfo::exists(journal))
+                throw foreignFile(path, kTemporaryName + QStringLiteral("-journal"), doing);
+            return;
+        }
+        if (there) {
+            const std::optional<fileSteps::FileIdentity> marked = identityIn(lock->head(64));
+            const QFileInfo info(path);
+            const bool ours = marked ? fileSteps::identityOfName(path) == marked
+                                     : !info.isSymLink() && info.isFile() && info.size() == 0;
+            if (!ours) {
+                lock->remove(doing);
+                throw foreignFile(path, kTemporaryName, doing);
+            }
+            removeLeft(path, doing);
+        }
+        removeLeft(journal, doing);
+        lock->remove(doing);
+    }
 
 private:
+    static QString lockPathOf(const QString& path) { return path + QStringLiteral("-lock"); }
+    static QString folderOf(const QString& path)
+    {
+        return QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    }
+    static StoreError foreignFile(const QString& path, const QString& name, const QString& doing)
+    {
+        return StoreError(StoreError::Kind::Engine, doing,
+            QStringLiteral("a file named %1 is already in the folder %2")
+                .arg(name, folderOf(path)));
+    }
+    static void removeLeft(const QString& path, const QString& doing)
+    {
+        if (const int error = fileSteps::remove(path))
+            throw fileSteps::failure(doing, error,
+                QStringLiteral("the file %1 that an interrupted maintenance left in the folder %2 "
+                               "cannot be removed")
+                    .arg(QFileInfo(path).fileName(), folderOf(path)));
+    }
+    static QByteArray markOf(const std::optional<fileSteps::FileIdentity>& identity)
+    {
+        return identity ? QByteArray::number(identity->device) + ' '
+                + QByteArray::number(identity->inode) + '\n'
+                        : QByteArray();
+    }
+    static std::optional<fileSteps::FileIdentity> identityIn(const QByteArray& mark)
+    {
+        const QList<QByteArray> fields = mark.trimmed().split(' ');
+        bool deviceRead = false;
+        bool inodeRead = false;
+        if (fields.size() != 2)
+            return std::nullopt;
+        const fileSteps::FileIdentity identity {
+            fields[0].toULongLong(&deviceRead), fields[1].toULongLong(&inodeRead)};
+        if (!deviceRead || !inodeRead)
+            return std::nullopt;
+        return identity;
+    }
+
+    // Once renamed over the database the file is no longer under the temporary name. A
+    // temporary file or journal that cannot be removed keeps its mark, so that the next
+    // maintenance knows it for ours.
+    void removeFile()
+    {
+        if (m_identity && fileSteps::identityOfName(m_path) == m_identity
+            && fileSteps::remove(m_path) != 0) {
+            m_lock.keep();
+            return;
+        }
+        if (!fileSteps::identityOfName(m_path)
+            && fileSteps::remove(m_path + QStringLiteral("-journal")) != 0)
+            m_lock.keep();
+    }
+
     QString m_path;
-    bool m_kept = false;
+    HeldFile m_lock;
+    std::optional<fileSteps::FileIdentity> m_identity;
 };
 
 } // namespace
@@ -167,11 +270,7 @@ CompactionResult compactDatabaseFile(const QString& path,
     const QString file = fileReplacement::realFilePath(path);
     const QString doing = QStringLiteral("Compacting %1").arg(file);
     const QString temporary = maintenanceTemporaryPath(file);
-    // Whatever stands under the temporary name is not ours: it is left alone.
-    if (QFileInfo::exists(temporary) || QFileInfo(temporary).isSymLink())
-        throw StoreError(StoreError::Kind::Engine, doing,
-            QStringLiteral("a file named %1 is already in the folder %2")
-                .arg(kTemporaryName, QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+    MaintenanceTemporary::clearLeftovers(temporary, doing);
 
     CompactionResult result;
     result.bytesBefore = QFileInfo(file).size();
@@ -191,7 +290,7 @@ CompactionResult compactDatabaseFile(const QString& path,
     pass(CompactionStep::Held);
 
     // The copy reads every row of every table: a table the engine cannot read refuses the file.
-    TemporaryFile copy(temporary, doing);
+    MaintenanceTemporary copy(temporary, doing);
     checking(doing, [&] {
         Database reader = Database::open(file);
         readThroughMemoryMap(reader);
@@ -222,7 +321,6 @@ CompactionResult compactDatabaseFile(const QString& path,
     pass(CompactionStep::Checked);
 
     fileReplacement::replaceFile(copy.path(), file, doing);
-    copy.renamed();
     result.bytesAfter = QFileInfo(file).size();
     pass(CompactionStep::Replaced);
     return result;

@@ -26,7 +26,9 @@ struct CompactionResult {
 };
 
 // Compacts the Drivetally database at `path`:
-// 1. refuses, leaving it alone, a file of that temporary name already in the folder;
+// 1. removes what an interrupted maintenance left in the folder, and refuses, leaving it alone,
+//    a file of that temporary name that is not the program's, or that another maintenance is
+//    working in now;
 // 2. opens the file and holds it against other writers for the whole work (a file another
 //    program is writing to is refused as busy), and refuses one whose stamps, schema or
 //    version record opening would refuse;
@@ -36,8 +38,11 @@ struct CompactionResult {
 //    the engine's check of its pages, the file's schema and stamps, the file's rows;
 // 5. lets `amendCopy` write to the copy in one transaction, flushes the copy to the disk and
 //    renames it over the file.
-// Throws StoreError on any failure; the file is then as it was and the temporary file is gone
-// (unless it was there before). `reached` is told each step as it is passed.
+// Throws StoreError on any failure; the temporary file is then gone (unless it was there
+// before, or cannot be removed: the next maintenance removes it). The file is as it was,
+// unless the failure came after the rename (the folder could not be flushed): it is then
+// compacted, which the caller can tell by the file under its name (fileSteps::identityOf).
+// `reached` is told each step as it is passed.
 CompactionResult compactDatabaseFile(const QString& path,
     const std::function<void(const Database& copy)>& amendCopy = {},
     const std::function<void(CompactionStep)>& reached = {});

@@ -4,6 +4,7 @@
 #include "store/CrtDB.h"
 #include "store/Database.h"
 #include "store/FileReplacement.h"
+#include "store/HeldFile.h"
 #include "store/JetReader.h"
 #include "store/Schema.h"
 #include "store/Statement.h"
@@ -16,7 +17,6 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <sqlite3.h>
 
@@ -573,18 +573,6 @@ private:
     QStringList m_problems;
 };
 
-// A free name for the new database in the old one's folder.
-QString temporaryNameBeside(const QString& file, const QString& doing)
-{
-    QTemporaryFile reserve(
-        QFileInfo(file).absoluteDir().filePath(QStringLiteral("DBCnvTmp-XXXXXX.mdb")));
-    if (!reserve.open())
-        throw StoreError(StoreError::Kind::ReadOnly, doing,
-            QStringLiteral("no new file can be made in the folder (%1)")
-                .arg(reserve.errorString()));
-    return reserve.fileName(); // removed again when `reserve` goes
-}
-
 std::vector<std::pair<QString, qint64>> rowCounts(const Database& db)
 {
     std::vector<std::pair<QString, qint64>> rows;
@@ -634,43 +622,38 @@ ConversionResult convertInPlace(const QString& path, const QString& keptPath, co
     // The real file, so that a link to it finds the new database.
     const QString file = fileReplacement::realFilePath(path);
     const QString doing = QStringLiteral("Converting %1").arg(file);
-    if (QFileInfo::exists(keptPath) || QFileInfo(keptPath).isSymLink())
+    // A kept name that already holds the old file is what an interrupted conversion left.
+    if ((QFileInfo::exists(keptPath) || QFileInfo(keptPath).isSymLink())
+        && !fileReplacement::holdsSameFile(keptPath, file))
         throw StoreError(StoreError::Kind::Engine, doing,
-            QStringLiteral("the name %1 for the old file is taken").arg(keptPath));
+            QStringLiteral("the name %1 for the old file is taken")
+                .arg(QDir::toNativeSeparators(keptPath)));
 
     ConversionResult result;
     result.keptPath = keptPath;
-    const QString temporary = temporaryNameBeside(file, doing);
-    bool kept = false;
-    try {
-        {
-            Database db = Database::createNew(temporary);
-            creation();
-            Transaction transaction(db);
-            CrtDB::createConvertedDatabaseSchema(db, now, creation);
-            build(db, result);
-            transaction.commit();
-            const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-            if (verdict != QLatin1String("ok"))
-                throw StoreError(StoreError::Kind::Engine, doing,
-                    QStringLiteral("the new database failed its check (%1)").arg(verdict));
-            result.rows = rowCounts(db);
-        }
-        fileReplacement::keepUnderSecondName(file, keptPath, doing);
-        kept = true;
+    // Built beside the old file under a name of the conversion's own; what an interrupted
+    // conversion left there goes first.
+    const QString temporary = file + QStringLiteral("-converting");
+    removeLeftover(temporary, doing, QStringLiteral("another program is converting the database"));
+    HeldFile made = HeldFile::make(temporary, doing);
+    {
+        Database db = Database::openMade(made.path());
+        creation();
+        Transaction transaction(db);
+        CrtDB::createConvertedDatabaseSchema(db, now, creation);
+        build(db, result);
+        transaction.commit();
+        const QString verdict = db.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (verdict != QLatin1String("ok"))
+            throw StoreError(StoreError::Kind::Engine, doing,
+                QStringLiteral("the new database failed its check (%1)").arg(verdict));
+        result.rows = rowCounts(db);
+    }
+    fileReplacement::replaceKeepingOld(made.path(), file, keptPath, doing, [progress] {
         if (progress)
             progress->replacing();
-        fileReplacement::replaceFile(temporary, file, doing);
-    } catch (...) {
-        // Until the rename the old file stands under its own name: the kept name and the new
-        // database go.
-        if (QFileInfo::exists(temporary)) {
-            if (kept)
-                QFile::remove(keptPath);
-            fileReplacement::removeDatabaseFile(temporary);
-        }
-        throw;
-    }
+    });
+    made.keep();
     return result;
 }
 

@@ -69,19 +69,21 @@ struct ConversionResult {
     QStringList notes; // what the conversion changed of the copied values, and why
 };
 
-// The replacement every conversion makes: the new database is built under a temporary name
-// beside `file` by `build` (inside one transaction, on the converted schema without a version
-// record), checked, and takes the file's name once the old file has its second name
-// `keptPath` (which must be free). On any failure (StoreError) the old file is under its own
-// name as it was, and nothing else is left. `build` notes in the result what it passed over or
-// changed.
+// The replacement every conversion makes: the new database is built by `build` (inside one
+// transaction, on the converted schema without a version record) under `file` + "-converting",
+// held while it is built (what an interrupted conversion left there is removed first),
+// checked, and takes the file's name once the old file has its second name `keptPath`
+// (fileReplacement::replaceKeepingOld). `keptPath` must be free or hold the old file already,
+// as an interrupted conversion leaves it (see keptFileName). On a failure (StoreError) before
+// the new database takes the name, the old file is under its own name as it was, and nothing
+// else is left; a failure to flush the folder after that leaves the new database in place and
+// the old file under `keptPath`. `build` notes in the result what it passed over or changed.
 using ConversionBuild = std::function<void(const Database& db, ConversionResult& result)>;
 ConversionResult convertInPlace(const QString& file, const QString& keptPath, const QDateTime& now,
     const ConversionBuild& build, ConversionProgress* progress);
 
-// Converts the genuine version-1.x file at `path` in place: the old file is kept under
-// `keptPath` (which must be free) and a version-2.0 database takes its name. On any failure
-// (StoreError) the old file is under its own name as it was, and nothing else is left.
+// Converts the genuine version-1.x file at `path` in place through convertInPlace: the old
+// file is kept under `keptPath` and a version-2.0 database takes its name.
 ConversionResult convertVersion1xFile(const QString& path, const QString& keptPath,
     const QDateTime& now, const FuelEconomyRecalc& recalc, ConversionProgress* progress = nullptr);
 

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/FileExamination.h"
 #include "store/FileReplacement.h"
+#include "store/HeldFile.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
 
@@ -13,88 +14,24 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlQuery>
-#include <cerrno>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
 using Verdict = FileCheck::Verdict;
 
-const QByteArray kSqliteMagic("SQLite format 3\0", 16);
-
 // The temporary file a new database is built in, beside the name it will take. It is held
-// (an advisory lock) while it is built, so that another attempt at the same name never takes
-// it for a leftover; a leftover of an interrupted attempt is removed before a new one is made.
-// Until it has its name it is removed with its journal, whatever way the building ends.
-class NewFile {
-public:
-    NewFile(const QString& target, const QString& doing)
-        : m_path(target + QStringLiteral("-creating"))
-    {
-        removeLeftover(doing);
-        const QByteArray name = QFile::encodeName(m_path);
-        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-            return;
-        if (m_fd >= 0)
-            ::close(m_fd);
-        throw StoreError(StoreError::Kind::Busy, doing,
-            QStringLiteral("the temporary file %1 cannot be made").arg(m_path));
-    }
-    ~NewFile()
-    {
-        // The engine's connection is closed by now: removing the file under it is safe.
-        if (!m_placed)
-            fileReplacement::removeDatabaseFile(m_path);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
-
-    const QString& path() const { return m_path; }
-    void placed() { m_placed = true; }
-
-private:
-    void removeLeftover(const QString& doing)
-    {
-        const QString journal = m_path + QStringLiteral("-journal");
-        const QByteArray name = QFile::encodeName(m_path);
-        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno == ENOENT) {
-                // A journal without its file would be played back into the next one.
-                QFile::remove(journal);
-                return;
-            }
-            throw StoreError(StoreError::Kind::Engine, doing,
-                QStringLiteral("the file %1 is in the way").arg(m_path));
-        }
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-        char head[16] = {};
-        const ssize_t read = held ? 0 : ::read(fd, head, sizeof head);
-        const bool ours = read == 0 || (read == 16 && QByteArray(head, 16) == kSqliteMagic);
-        if (!held && ours) {
-            QFile::remove(journal);
-            ::unlink(name.constData());
-        }
-        ::close(fd);
-        if (held)
-            throw StoreError(StoreError::Kind::Busy, doing,
-                QStringLiteral("another program is making a database of that name"));
-        if (!ours)
-            throw StoreError(StoreError::Kind::Engine, doing,
-                QStringLiteral("the file %1, which is not a database, is in the way").arg(m_path));
-    }
-
-    QString m_path;
-    int m_fd = -1;
-    bool m_placed = false;
-};
+// while it is built, so that another attempt at the same name never takes it for a leftover;
+// a leftover of an interrupted attempt is removed before a new one is made. Until it has its
+// name it is removed with its journal, whatever way the building ends.
+HeldFile makeNewFile(const QString& target, const QString& doing)
+{
+    const QString path = target + QStringLiteral("-creating");
+    removeLeftover(
+        path, doing, QStringLiteral("another program is making a database of that name"));
+    return HeldFile::make(path, doing);
+}
 
 // Rows of an automobile that is gone (LogAut, CatAut, InsKey, RecKey name no automobile):
 // an interrupted add of an automobile writes them before the automobile itself. The vehicle
@@ -192,7 +129,7 @@ void createDatabaseFile(const QString& path, const QDateTime& now,
         throw StoreError(
             StoreError::Kind::Engine, doing, QStringLiteral("the folder cannot be made"));
 
-    NewFile made(path, doing);
+    HeldFile made = makeNewFile(path, doing);
     pass(CreationStep::Started);
     {
         Database db = Database::openMade(made.path());
@@ -207,7 +144,7 @@ void createDatabaseFile(const QString& path, const QDateTime& now,
     fileReplacement::syncFile(made.path(), doing);
     pass(CreationStep::Built);
     fileReplacement::placeNewFile(made.path(), path, doing);
-    made.placed();
+    made.keep();
     pass(CreationStep::Placed);
 }
 
@@ -304,15 +241,20 @@ QString keptFileBase(const QString& path)
     return {};
 }
 
-QString keptFileName(const QString& base)
+QString keptFileName(const QString& base, const QString& oldFile)
 {
+    const QString old = oldFile.isEmpty() ? QString() : fileReplacement::realFilePath(oldFile);
+    const auto usable = [&](const QString& name) {
+        return !QFileInfo::exists(name)
+            || (!old.isEmpty() && fileReplacement::holdsSameFile(name, old));
+    };
     for (int counter = 1;; ++counter) {
         const QString v10 = base + QStringLiteral(".v10");
-        if (!QFileInfo::exists(v10))
+        if (usable(v10))
             return v10;
         const QString numbered
             = base + QLatin1Char('.') + formatPattern(counter, QStringLiteral("000"));
-        if (!QFileInfo::exists(numbered))
+        if (usable(numbered))
             return numbered;
     }
 }

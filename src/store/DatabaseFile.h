@@ -93,5 +93,8 @@ qsizetype lastPathSeparator(const QString& path);
 // Where an older-version file is kept while it is converted: the path less its ".MDB" (any
 // case) or less its last extension; empty when the file name has no extension.
 QString keptFileBase(const QString& path);
-// The first free name among base.v10, base.001, base.002, ...
-QString keptFileName(const QString& base);
+// The first free name among base.v10, base.001, base.002, ... With `oldFile`, a name that
+// already holds that file (fileReplacement::holdsSameFile), as a conversion of it that was
+// interrupted leaves it, is taken again rather than passed over, so that the old file is never
+// kept twice.
+QString keptFileName(const QString& base, const QString& oldFile = {});

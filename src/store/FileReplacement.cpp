@@ -1,62 +1,91 @@
 #include "store/FileReplacement.h"
 
+#include "store/FileSteps.h"
+#include "store/HeldFile.h"
 #include "store/StoreError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <optional>
 
 namespace fileReplacement {
 
 namespace {
 
-StoreError systemError(const QString& doing, int error)
+using fileSteps::FileIdentity;
+
+QString takenName(const QString& keptPath)
 {
-    StoreError::Kind kind = StoreError::Kind::Engine;
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        kind = StoreError::Kind::ReadOnly;
-        break;
-    case ENOENT:
-        kind = StoreError::Kind::NotFound;
-        break;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-    case EIO:
-        kind = StoreError::Kind::Disk;
-        break;
-    default:
-        break;
+    return QStringLiteral("the name %1 for the old file is taken")
+        .arg(QDir::toNativeSeparators(keptPath));
+}
+
+bool sameBytes(const QString& a, const QString& b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly)
+        || first.size() != second.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!first.atEnd()) {
+        const QByteArray chunk = first.read(kChunk);
+        if (chunk.isEmpty() || chunk != second.read(kChunk))
+            return false;
     }
-    // The system's words go with what was being done; the error number is not an engine code.
-    return StoreError(kind,
-        doing + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(error))),
-        kind == StoreError::Kind::Engine ? QStringLiteral("the file system refused the change")
-                                         : QString());
+    return true;
 }
 
-void syncPath(const QString& path, int flags, const QString& doing)
+// A copy of the old file under the kept name, for a file system without hard links. It is
+// made whole under a name of its own, then named: a kill half-way leaves no part of a copy
+// under the kept name, and the next replacement removes what it left.
+FileIdentity keepCopy(const QString& path, const QString& keptPath, const QString& doing)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        throw systemError(doing, errno);
-    const int synced = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (synced != 0)
-        throw systemError(doing, error);
+    const QString copyPath = path + QStringLiteral("-keeping");
+    removeLeftover(copyPath, doing,
+        QStringLiteral("another program is making a copy of the old file"),
+        HeldFile::Contents::Plain);
+    HeldFile copy = HeldFile::make(copyPath, doing, HeldFile::Contents::Plain);
+    if (const int error = fileSteps::copyInto(path, copy.descriptor()))
+        throw fileSteps::failure(doing, error);
+    if (const int error = fileSteps::copyPermissions(path, copyPath))
+        throw fileSteps::failure(doing, error);
+    if (const int error = fileSteps::sync(copyPath))
+        throw fileSteps::failure(doing, error);
+    const std::optional<FileIdentity> made = fileSteps::identityOf(copy.descriptor());
+    if (const int error = fileSteps::renameNoReplace(copyPath, keptPath))
+        throw error == EEXIST ? StoreError(StoreError::Kind::Engine, doing, takenName(keptPath))
+                              : fileSteps::failure(doing, error);
+    copy.keep();
+    if (const int error = fileSteps::syncFolderOf(keptPath)) {
+        if (fileSteps::identityOfName(keptPath) == made)
+            fileSteps::remove(keptPath);
+        throw fileSteps::failure(doing, error);
+    }
+    return made.value_or(FileIdentity());
 }
 
-void syncFolderOf(const QString& path, const QString& doing)
+// Gives the old file its kept name, and tells what now stands under it. Throws StoreError;
+// nothing given here is then left under the kept name, unless removing it failed too.
+FileIdentity keepUnderSecondName(const QString& path, const QString& keptPath, const QString& doing)
 {
-    syncPath(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY, doing);
+    const int error = fileSteps::link(path, keptPath);
+    if (error == 0) {
+        if (const int flushError = fileSteps::syncFolderOf(keptPath)) {
+            fileSteps::remove(keptPath);
+            throw fileSteps::failure(doing, flushError);
+        }
+        return fileSteps::identityOfName(keptPath).value_or(FileIdentity());
+    }
+    if (error == EEXIST)
+        throw StoreError(StoreError::Kind::Engine, doing, takenName(keptPath));
+    // File systems without hard links (those of memory cards, some network shares) get a copy.
+    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EXDEV
+        && error != EMLINK && error != ENOSYS)
+        throw fileSteps::failure(doing, error);
+    return keepCopy(path, keptPath, doing);
 }
 
 } // namespace
@@ -69,78 +98,65 @@ QString realFilePath(const QString& path)
 
 void syncFile(const QString& path, const QString& doing)
 {
-    syncPath(path, O_RDONLY, doing);
+    if (const int error = fileSteps::sync(path))
+        throw fileSteps::failure(doing, error);
 }
 
 void replaceFile(const QString& temporary, const QString& target, const QString& doing)
 {
-    const QFileInfo old(target);
-    if (old.exists() && !QFile::setPermissions(temporary, old.permissions()))
-        throw StoreError(StoreError::Kind::Engine, doing,
-            QStringLiteral("the new file cannot be given the old one's permissions"));
+    if (QFileInfo::exists(target)) {
+        if (const int error = fileSteps::copyPermissions(target, temporary))
+            throw fileSteps::failure(doing, error,
+                QStringLiteral("the new file cannot be given the old one's permissions"));
+    }
     syncFile(temporary, doing);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData())
-        != 0)
-        throw systemError(doing, errno);
-    syncFolderOf(target, doing);
+    if (const int error = fileSteps::rename(temporary, target))
+        throw fileSteps::failure(doing, error);
+    if (const int error = fileSteps::syncFolderOf(target))
+        throw fileSteps::failure(doing, error);
 }
 
-void keepUnderSecondName(const QString& path, const QString& keptPath, const QString& doing)
+bool holdsSameFile(const QString& candidate, const QString& path)
 {
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(keptPath).constData()) == 0) {
-        syncFolderOf(keptPath, doing);
-        return;
+    const QFileInfo info(candidate);
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    const std::optional<FileIdentity> named = fileSteps::identityOfName(candidate);
+    return (named && named == fileSteps::identityOf(path)) || sameBytes(candidate, path);
+}
+
+void replaceKeepingOld(const QString& made, const QString& target, const QString& keptPath,
+    const QString& doing, const std::function<void()>& kept)
+{
+    const std::optional<FileIdentity> old = fileSteps::identityOf(target);
+    std::optional<FileIdentity> keptHere;
+    if (!holdsSameFile(keptPath, target)) {
+        if (QFileInfo::exists(keptPath) || QFileInfo(keptPath).isSymLink())
+            throw StoreError(StoreError::Kind::Engine, doing, takenName(keptPath));
+        keptHere = keepUnderSecondName(target, keptPath, doing);
     }
-    const int error = errno;
-    // File systems without hard links (those of memory cards, some network shares) get a copy.
-    if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EXDEV
-        && error != EMLINK && error != ENOSYS)
-        throw systemError(doing, error);
-    if (QFileInfo::exists(keptPath) || QFileInfo(keptPath).isSymLink())
-        throw systemError(doing, EEXIST);
-    if (!QFile::copy(path, keptPath))
-        throw StoreError(StoreError::Kind::Engine, doing,
-            QStringLiteral("the old file cannot be copied to %1").arg(keptPath));
-    syncFile(keptPath, doing);
-    syncFolderOf(keptPath, doing);
+    if (kept)
+        kept();
+    try {
+        replaceFile(made, target, doing);
+    } catch (const StoreError&) {
+        // Not replaced: the old file is still under its own name, and the kept name given
+        // here goes again.
+        if (keptHere && fileSteps::identityOf(target) == old
+            && fileSteps::identityOfName(keptPath) == keptHere)
+            fileSteps::remove(keptPath);
+        throw;
+    }
 }
 
 void placeNewFile(const QString& made, const QString& target, const QString& doing)
 {
-    const QByteArray from = QFile::encodeName(made);
-    const QByteArray to = QFile::encodeName(target);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
-        const int error = errno;
-        if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
-            throw error == EEXIST ? StoreError(StoreError::Kind::Engine, doing,
-                QStringLiteral("a file of that name is already there"))
-                                  : systemError(doing, error);
-        // A file system that cannot rename without replacing: a second name, then the first
-        // one goes; one without hard links gets a look before the rename.
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-        } else {
-            const int linkError = errno;
-            if (linkError == EEXIST)
-                throw StoreError(StoreError::Kind::Engine, doing,
-                    QStringLiteral("a file of that name is already there"));
-            if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP
-                && linkError != ENOSYS)
-                throw systemError(doing, linkError);
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                throw StoreError(StoreError::Kind::Engine, doing,
-                    QStringLiteral("a file of that name is already there"));
-            if (std::rename(from.constData(), to.constData()) != 0)
-                throw systemError(doing, errno);
-        }
-    }
-    syncFolderOf(target, doing);
-}
-
-void removeDatabaseFile(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    if (const int error = fileSteps::renameNoReplace(made, target))
+        throw error == EEXIST ? StoreError(
+            StoreError::Kind::Engine, doing, QStringLiteral("a file of that name is already there"))
+                              : fileSteps::failure(doing, error);
+    if (const int error = fileSteps::syncFolderOf(target))
+        throw fileSteps::failure(doing, error);
 }
 
 } // namespace fileReplacement

@@ -93,6 +93,9 @@ QString StoreError::reason() const
             return m_engineText;
         return QStringLiteral("the database file is damaged");
     case Kind::Disk:
+        // An error the disk itself reported is not a full disk.
+        if (m_code == 0 && m_engineText.startsWith(QLatin1String("the ")))
+            return m_engineText;
         return QStringLiteral("the disk could not be written to (it may be full)");
     case Kind::Missing:
     case Kind::Engine:

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "CraftedFiles.h"
+#include "FileFaults.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -68,6 +71,19 @@ QByteArray contents(const QString& file)
     }
     hash.addData(db.scalar(QStringLiteral("PRAGMA application_id")).toByteArray());
     return hash.result();
+}
+
+int maintenanceRows(const QString& file)
+{
+    return Database::open(file, Database::Access::ReadOnly)
+        .scalar(QStringLiteral("SELECT count(*) FROM USysLogCmp WHERE CmpYes = 1"))
+        .toInt();
+}
+
+void noteMaintenance(const Database& copy)
+{
+    copy.exec(QStringLiteral(
+        "INSERT INTO USysLogCmp (CmpDate, CmpYes) VALUES ('2026-12-15 12:00:00', 1)"));
 }
 
 QString integrity(const QString& file)
@@ -149,14 +165,12 @@ private slots:
         QCOMPARE(folderEntries(env.path("real")), QStringList({"cars.mdb"}));
     }
 
-    // Refused files are left as they were, and so is an earlier temporary file.
+    // Refused files are left as they were.
     void refusedFilesAreLeftAlone_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<StoreError::Kind>("kind");
         QTest::addColumn<QString>("says");
-        QTest::newRow("temporary file already there")
-            << "temporary" << StoreError::Kind::Engine << "a file named DBMntTmp.mdb is already";
         QTest::newRow("damaged") << "damaged" << StoreError::Kind::NotADatabase << "damaged";
         QTest::newRow("a version-1.x file")
             << "version1" << StoreError::Kind::NotADatabase << "not a Drivetally database";
@@ -186,11 +200,7 @@ private slots:
         } else if (fault != "gone") {
             wastefulHousehold(env);
         }
-        if (fault == "temporary") {
-            QFile older(env.path("DBMntTmp.mdb"));
-            QVERIFY(older.open(QIODevice::WriteOnly));
-            older.write("left from before");
-        } else if (fault == "damaged") {
+        if (fault == "damaged") {
             // The file still opens, but fails its integrity check.
             crafted::zeroRootPage(file, QStringLiteral("LogAut"));
         } else if (fault == "busy") {
@@ -210,26 +220,38 @@ private slots:
         other.reset();
         QCOMPARE(fileBytes(file), before);
         QCOMPARE(folderEntries(env.dir.path()), entries);
-        if (fault == "temporary")
-            QCOMPARE(fileBytes(env.path("DBMntTmp.mdb")), QByteArray("left from before"));
     }
 
     // Killed at any point, the process leaves a whole database under the file's name: the old
-    // one or the compacted one.
+    // one or the compacted one with the maintenance's row. What it left never stands in the way
+    // of the next maintenance, which leaves nothing beside the file.
     void killedCompactionLeavesAWholeDatabase_data()
     {
         QTest::addColumn<int>("step");
+        QTest::addColumn<int>("fileStep");
         QTest::addColumn<int>("afterMs");
-        QTest::newRow("file held") << int(CompactionStep::Held) << 0;
-        QTest::newRow("copy made") << int(CompactionStep::Copied) << 0;
-        QTest::newRow("copy checked") << int(CompactionStep::Checked) << 0;
-        QTest::newRow("copy in place") << int(CompactionStep::Replaced) << 0;
-        QTest::newRow("at a moment of its own") << -1 << 30;
+        QTest::newRow("file held") << int(CompactionStep::Held) << 0 << 0;
+        QTest::newRow("copy made") << int(CompactionStep::Copied) << 0 << 0;
+        QTest::newRow("copy checked") << int(CompactionStep::Checked) << 0 << 0;
+        QTest::newRow("copy in place") << int(CompactionStep::Replaced) << 0 << 0;
+        // Every step on the file system, as a compaction takes them.
+        TestEnv dry;
+        const QString file = wastefulHousehold(dry);
+        FileFaults steps;
+        compactDatabaseFile(file, noteMaintenance);
+        for (qsizetype n = 0; n < steps.taken().size(); ++n) {
+            const FileFaults::Taken& taken = steps.taken().at(n);
+            QTest::addRow("before step %d, %s", int(n + 1), qPrintable(describeStep(taken)))
+                << -1 << int(n + 1) << 0;
+        }
+        for (const int ms : {2, 8, 20, 40, 80})
+            QTest::addRow("after %d ms", ms) << -1 << 0 << ms;
     }
 
     void killedCompactionLeavesAWholeDatabase()
     {
         QFETCH(int, step);
+        QFETCH(int, fileStep);
         QFETCH(int, afterMs);
         TestEnv env;
         const QString file = wastefulHousehold(env);
@@ -237,8 +259,10 @@ private slots:
 
         const int status = runInChild(
             [&] {
+                FileFaults faults;
+                faults.killAt(fileStep);
                 try {
-                    compactDatabaseFile(file, {}, [step](CompactionStep reached) {
+                    compactDatabaseFile(file, noteMaintenance, [step](CompactionStep reached) {
                         if (int(reached) == step)
                             killThisProcess();
                     });
@@ -248,14 +272,80 @@ private slots:
                 return 0;
             },
             afterMs);
-        if (step >= 0)
+        if (afterMs == 0)
             QCOMPARE(status, -SIGKILL);
 
         QCOMPARE(integrity(file), QStringLiteral("ok"));
-        QCOMPARE(contents(file), before);
-        // The next maintenance refuses while the killed one's temporary file is there.
-        if (QFileInfo::exists(env.path("DBMntTmp.mdb")))
-            QVERIFY_THROWS_EXCEPTION(StoreError, compactDatabaseFile(file));
+        const int noted = maintenanceRows(file);
+        QVERIFY(noted == 0 || noted == 1);
+        if (noted == 0)
+            QCOMPARE(contents(file), before);
+        compactDatabaseFile(file, noteMaintenance);
+        QCOMPARE(maintenanceRows(file), noted + 1);
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
+    }
+
+    // A temporary file that is not the maintenance's own, or that another maintenance is
+    // working in, is never touched: the compaction is refused and the file left as it was.
+    void temporaryFileNotOursIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("without a lock file")
+            << "foreign"
+            << "a file named DBMntTmp.mdb is already in the folder";
+        QTest::newRow("its lock file marks another file")
+            << "marks another"
+            << "a file named DBMntTmp.mdb is already in the folder";
+        QTest::newRow("a journal without a lock file")
+            << "journal"
+            << "a file named DBMntTmp.mdb-journal is already in the folder";
+        QTest::newRow("another maintenance at work")
+            << "held"
+            << "another maintenance is at work in the folder";
+    }
+
+    void temporaryFileNotOursIsLeftAlone()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, says);
+        TestEnv env;
+        const QString file = wastefulHousehold(env);
+        const QString temporary
+            = env.path(left == "journal" ? "DBMntTmp.mdb-journal" : "DBMntTmp.mdb");
+        const QString lock = env.path("DBMntTmp.mdb-lock");
+        {
+            QFile f(temporary);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an older maintenance's file with the user's data");
+        }
+        if (left != "foreign" && left != "journal") {
+            // A lock file of a maintenance, marking a file that has since gone.
+            QFile f(lock);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1 1\n");
+        }
+        // Another maintenance's lock: one of this process's own file descriptions is not
+        // shared with the one the compaction opens.
+        const int held
+            = left == "held" ? ::open(QFile::encodeName(lock).constData(), O_RDONLY) : -1;
+        if (left == "held")
+            QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+        const QByteArray bytes = fileBytes(file);
+        const QByteArray temporaryBytes = fileBytes(temporary);
+
+        try {
+            compactDatabaseFile(file);
+            QFAIL("the file was compacted");
+        } catch (const StoreError& e) {
+            QVERIFY2(e.reason().startsWith(says), qPrintable(e.reason()));
+        }
+        if (held >= 0)
+            ::close(held);
+        QCOMPARE(fileBytes(file), bytes);
+        QCOMPARE(fileBytes(temporary), temporaryBytes);
+        // The lock file of a maintenance that is over goes; a live one stays.
+        QCOMPARE(QFileInfo::exists(lock), left == "held");
     }
 };
 

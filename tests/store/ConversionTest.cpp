@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "FileFaults.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -73,6 +75,14 @@ struct RecordedProgress : ConversionProgress {
             onReplacing();
     }
 };
+
+Version1xOptions smallHousehold()
+{
+    Version1xOptions options;
+    options.years = 1;
+    options.lastDay = QDate(2001, 6, 30);
+    return options;
+}
 
 FuelEconomyRecalc realRecalc()
 {
@@ -394,55 +404,99 @@ private slots:
         QCOMPARE(filesIn(env), entries);
     }
 
-    // A conversion killed half-way: the old file under its own name, untouched, and perhaps
-    // under its kept name too; never a half-built database under the user's name.
-    void killedHalfWayLeavesTheOldFile_data()
+    // A conversion killed at any point: the old file, untouched, is under its own name or its
+    // kept name (under both for a moment, as one file), and never a half-built database under
+    // the user's name. The next run removes what the killed one left and keeps the old file
+    // once, under the same kept name; a run killed after the rename left nothing to do.
+    void killedConversionLeavesTheOldFileOnce_data()
     {
         QTest::addColumn<QString>("when");
-        QTest::newRow("copying the maintenance") << "Mnt";
-        QTest::newRow("old file kept, before the new takes its place") << "replacing";
+        QTest::addColumn<bool>("hardLinks");
+        QTest::addColumn<int>("fileStep");
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("copying the maintenance") << "Mnt" << true << 0 << 0;
+        QTest::newRow("old file kept, before the new takes its place")
+            << "replacing" << true << 0 << 0;
+        // Every step on the file system, with hard links and on a file system without them.
+        for (const bool hardLinks : {true, false}) {
+            TestEnv dry;
+            const QString file = dry.path("cars.mdb");
+            writeVersion1xHousehold(file, smallHousehold());
+            FileFaults steps;
+            if (!hardLinks)
+                steps.fail(FileFaults::Step::Link, EPERM, 0);
+            convertVersion1xFile(file, dry.path("cars.v10"), dry.clock.now(), realRecalc());
+            for (qsizetype n = 0; n < steps.taken().size(); ++n) {
+                const FileFaults::Taken& taken = steps.taken().at(n);
+                QTest::addRow("%s, before step %d, %s", hardLinks ? "hard links" : "no hard links",
+                    int(n + 1), qPrintable(describeStep(taken)))
+                    << "" << hardLinks << int(n + 1) << 0;
+            }
+        }
+        for (const int ms : {5, 20, 60, 150})
+            QTest::addRow("after %d ms", ms) << "" << true << 0 << ms;
     }
 
-    void killedHalfWayLeavesTheOldFile()
+    void killedConversionLeavesTheOldFileOnce()
     {
         QFETCH(QString, when);
+        QFETCH(bool, hardLinks);
+        QFETCH(int, fileStep);
+        QFETCH(int, afterMs);
         TestEnv env;
         const QString file = env.path("cars.mdb");
-        Version1xOptions options;
-        options.lastDay = QDate(2002, 12, 31);
-        writeVersion1xHousehold(file, options);
+        const QString kept = env.path("cars.v10");
+        const Version1xSummary made = writeVersion1xHousehold(file, smallHousehold());
         const QByteArray before = fileBytes(file);
+        const auto withoutHardLinks = [hardLinks](FileFaults& faults) {
+            if (!hardLinks)
+                faults.fail(FileFaults::Step::Link, EPERM, 0);
+        };
 
-        const int status = runInChild([&] {
-            RecordedProgress progress;
-            if (when == "replacing")
-                progress.onReplacing = killThisProcess;
-            else
-                progress.onCopy = [&](int step) {
-                    if (step == 10)
-                        killThisProcess();
-                };
-            try {
-                convertVersion1xFile(
-                    file, env.path("cars.v10"), env.clock.now(), realRecalc(), &progress);
-            } catch (const StoreError&) {
-                return 2;
-            }
-            return 1;
-        });
-        QCOMPARE(status, -SIGKILL);
-        QCOMPARE(fileBytes(file), before);
-        QCOMPARE(QFileInfo::exists(env.path("cars.v10")), when == "replacing");
-        if (when == "replacing")
-            QCOMPARE(fileBytes(env.path("cars.v10")), before);
-        // What the killed process was building lies under a name of its own, never the user's.
+        const int status = runInChild(
+            [&] {
+                FileFaults faults;
+                withoutHardLinks(faults);
+                faults.killAt(fileStep);
+                RecordedProgress progress;
+                if (when == "replacing")
+                    progress.onReplacing = killThisProcess;
+                else if (when == "Mnt")
+                    progress.onCopy = [&](int step) {
+                        if (step == 10)
+                            killThisProcess();
+                    };
+                try {
+                    convertVersion1xFile(file, kept, env.clock.now(), realRecalc(), &progress);
+                } catch (const StoreError&) {
+                    return 2;
+                }
+                return 1;
+            },
+            afterMs);
+        if (afterMs == 0)
+            QCOMPARE(status, -SIGKILL);
+
+        const bool converted = !version1xVersion(file);
+        QCOMPARE(fileBytes(converted ? kept : file), before);
         for (const QString& name : filesIn(env)) {
-            QVERIFY2(name == "cars.mdb" || name == "cars.v10" || name.startsWith("DBCnvTmp-"),
+            QVERIFY2(QStringList({"cars.mdb", "cars.v10", "cars.mdb-converting",
+                                     "cars.mdb-converting-journal", "cars.mdb-keeping"})
+                         .contains(name),
                 qPrintable(name));
         }
-        // The file can be converted as before.
-        convertVersion1xFile(file, keptFileName(keptFileBase(file)), env.clock.now(), realRecalc());
-        QCOMPARE(Database::open(file).scalar("SELECT OptDBVers FROM Opt").toDouble(), 2.0);
+        if (!converted) {
+            FileFaults faults;
+            withoutHardLinks(faults);
+            QCOMPARE(keptFileName(keptFileBase(file), file), kept);
+            convertVersion1xFile(file, kept, env.clock.now(), realRecalc());
+        }
+        QCOMPARE(filesIn(env), QStringList({"cars.mdb", "cars.v10"}));
+        QCOMPARE(fileBytes(kept), before);
+        const Database db = Database::open(file, Database::Access::ReadOnly);
+        QCOMPARE(db.scalar("SELECT OptDBVers FROM Opt").toDouble(), 2.0);
+        QCOMPARE(db.scalar("SELECT count(*) FROM Log").toInt(),
+            made.fillUps + made.maintenance + made.automobiles);
     }
 
     // Which files are genuine version-1.x files; telling never changes a file.

@@ -496,6 +496,44 @@ private slots:
         writeFile(base + ".001", "older");
         QCOMPARE(keptFileName(base), base + ".002");
     }
+
+    // A kept name that already holds the file, as an interrupted conversion leaves it (a
+    // second name, or a whole copy on a file system without hard links), is taken again: the
+    // old file is never kept twice. A link to the file is not a copy of it.
+    void keptFileNameTakesTheOneThatHoldsTheFileAlready_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a second name") << "hard link"
+                                       << "cars.001";
+        QTest::newRow("a copy") << "copy"
+                                << "cars.001";
+        QTest::newRow("a copy cut short") << "part"
+                                          << "cars.002";
+        QTest::newRow("a symbolic link") << "symbolic link"
+                                         << "cars.002";
+    }
+
+    void keptFileNameTakesTheOneThatHoldsTheFileAlready()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, kept);
+        TestEnv env;
+        const QString file = env.path("cars.mdb");
+        writeFile(file, "the old database");
+        writeFile(env.path("cars.v10"), "kept by an earlier conversion");
+        const QString leftover = env.path("cars.001");
+        if (left == "hard link")
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                         QFile::encodeName(leftover).constData()),
+                0);
+        else if (left == "symbolic link")
+            QVERIFY(QFile::link(file, leftover));
+        else
+            writeFile(leftover, left == "copy" ? "the old database" : "the old");
+        QCOMPARE(keptFileName(env.path("cars"), file), env.path(kept));
+        QCOMPARE(keptFileName(env.path("cars")), env.path("cars.002"));
+    }
 };
 
 DRIVETALLY_TEST_MAIN(DatabaseFilesTest)

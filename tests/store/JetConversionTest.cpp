@@ -457,13 +457,19 @@ private slots:
         if (when == "replacing")
             QCOMPARE(stampOf(env.path("cars.v10")), before);
         for (const QString& name : filesOf(env)) {
-            QVERIFY2(name == "cars.mdb" || name == "cars.v10" || name.startsWith("DBCnvTmp-"),
+            QVERIFY2(QStringList({"cars.mdb", "cars.v10", "cars.mdb-converting",
+                                     "cars.mdb-converting-journal"})
+                         .contains(name),
                 qPrintable(name));
         }
-        // The file can be converted as before.
+        // The file can be converted as before; what the killed run left goes, and the old file
+        // is kept once, under the same name.
+        QCOMPARE(keptFileName(keptFileBase(file), file), env.path("cars.v10"));
         convertOlderDatabaseFile(
-            file, keptFileName(keptFileBase(file)), env.clock.now(), jetRecalcs());
+            file, keptFileName(keptFileBase(file), file), env.clock.now(), jetRecalcs());
         QVERIFY(checkDatabaseFile(file).sound());
+        QCOMPARE(filesOf(env), QStringList({"cars.mdb", "cars.v10"}));
+        QCOMPARE(stampOf(env.path("cars.v10")), before);
     }
 };
 

@@ -182,13 +182,13 @@ public:
             const bool ours = marked ? fileSteps::identityOfName(path) == marked
                                      : !info.isSymLink() && info.isFile() && info.size() == 0;
             if (!ours) {
-                lock->remove(doing);
+                lock->tryRemove();
                 throw foreignFile(path, kTemporaryName, doing);
             }
-            removeLeft(path, doing);
+            removeLeft(fileSteps::remove(path), path, doing);
         }
-        removeLeft(journal, doing);
-        lock->remove(doing);
+        removeLeft(fileSteps::remove(journal), journal, doing);
+        removeLeft(lock->tryRemove(), lockPathOf(path), doing);
     }
 
 private:
@@ -203,9 +203,9 @@ private:
             QStringLiteral("a file named %1 is already in the folder %2")
                 .arg(name, folderOf(path)));
     }
-    static void removeLeft(const QString& path, const QString& doing)
+    static void removeLeft(int error, const QString& path, const QString& doing)
     {
-        if (const int error = fileSteps::remove(path))
+        if (error != 0)
             throw fileSteps::failure(doing, error,
                 QStringLiteral("the file %1 that an interrupted maintenance left in the folder %2 "
                                "cannot be removed")

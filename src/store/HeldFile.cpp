@@ -43,7 +43,7 @@ HeldFile::HeldFile(HeldFile&& other) noexcept
 HeldFile::~HeldFile()
 {
     if (m_removeAtEnd)
-        removeNow();
+        tryRemove();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -104,15 +104,7 @@ bool HeldFile::stillNamed() const
     return named && named == fileSteps::identityOf(m_fd);
 }
 
-void HeldFile::remove(const QString& doing)
-{
-    m_removeAtEnd = false;
-    if (const int error = removeNow())
-        throw fileSteps::failure(
-            doing, error, QStringLiteral("the file %1 cannot be removed").arg(shownPath(m_path)));
-}
-
-int HeldFile::removeNow()
+int HeldFile::tryRemove()
 {
     m_removeAtEnd = false;
     // Only the file held: one that has taken the name since is not ours.
@@ -144,5 +136,8 @@ void removeLeftover(
                 QStringLiteral("the file %1, which is not a database, is in the way")
                     .arg(shownPath(path)));
     }
-    left->remove(doing);
+    if (const int error = left->tryRemove())
+        throw fileSteps::failure(doing, error,
+            QStringLiteral("the file %1 that an interrupted run left cannot be removed")
+                .arg(shownPath(path)));
 }

@@ -33,16 +33,15 @@ public:
     // Whether `path` still names the held file.
     bool stillNamed() const;
 
-    // Removes the file (and the engine's journal beside a database) now; the destructor does it
-    // quietly for a file made here and not kept. Only the file held is removed, never one that has
-    // taken its name since. Throws StoreError saying what stays.
-    void remove(const QString& doing);
+    // Removes the file (and the engine's journal beside a database) now; the destructor does
+    // it quietly for a file made here and not kept. Only the file held is removed, never one
+    // that has taken its name since. Returns 0, or the error number of what stays.
+    int tryRemove();
     // The file has been given another name, or is to stay: it is let go, not removed.
     void keep() { m_removeAtEnd = false; }
 
 private:
     HeldFile(QString path, int fd);
-    int removeNow();
 
     QString m_path;
     int m_fd = -1;

@@ -1,12 +1,32 @@
+#include "ChildProcess.h"
 #include "CliRun.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
+#include "sample/SampleHousehold.h"
 #include "sample/Version1xHousehold.h"
+#include "store/Compaction.h"
+#include "store/Conversion.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 
 #include <QTest>
+
+namespace {
+
+// Starts drivetally-cli and kills it `afterMs` into its run, as a crash or a power cut would
+// end it; it may have finished by then.
+void killCliAfter(const QStringList& arguments, int afterMs)
+{
+    QProcess process;
+    process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
+    QVERIFY(process.waitForStarted());
+    if (!process.waitForFinished(afterMs))
+        process.kill();
+    process.waitForFinished();
+}
+
+} // namespace
 
 // drivetally-cli compact and convert, as a script uses them.
 class MaintenanceCliTest : public QObject {
@@ -35,6 +55,98 @@ private slots:
         QCOMPARE(fileBytes(file), before);
 
         QCOMPARE(cli({"compact"}).exitCode, 2);
+    }
+
+    // What a compaction that was killed left (its temporary file and the lock file that marks
+    // it as ours) never blocks the next one, which leaves nothing beside the file.
+    void compactAfterAKilledCompaction_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("killed before its rename") << 0;
+        for (const int ms : {10, 20, 30, 40})
+            QTest::addRow("drivetally-cli killed after %d ms", ms) << ms;
+    }
+
+    void compactAfterAKilledCompaction()
+    {
+        QFETCH(int, afterMs);
+        TestEnv env;
+        const QString file = env.path("cars.mdb");
+        SampleOptions options;
+        options.lastDay = QDate(2026, 11, 30);
+        writeSampleHousehold(file, options);
+        if (afterMs == 0) {
+            runInChild([&] {
+                compactDatabaseFile(file, {}, [](CompactionStep reached) {
+                    if (reached == CompactionStep::Checked)
+                        killThisProcess();
+                });
+                return 0;
+            });
+            QCOMPARE(folderEntries(env.dir.path()),
+                QStringList({"DBMntTmp.mdb", "DBMntTmp.mdb-lock", "cars.mdb"}));
+        } else {
+            killCliAfter({"compact", file}, afterMs);
+        }
+        QVERIFY(checkDatabaseFile(file).sound());
+
+        const CliRun done = cli({"compact", file});
+        QCOMPARE(done.exitCode, 0);
+        QCOMPARE(done.out, QStringLiteral("DataBase Maintenance has completed successfully\n"));
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
+    }
+
+    // A conversion killed at any point, the next one keeps the old file under the same kept
+    // name: once, never also under cars.001.
+    void convertAfterAKilledConversion_data()
+    {
+        QTest::addColumn<int>("afterMs");
+        QTest::newRow("killed between the kept name and the rename") << 0;
+        for (const int ms : {15, 30, 45, 60})
+            QTest::addRow("drivetally-cli killed after %d ms", ms) << ms;
+    }
+
+    void convertAfterAKilledConversion()
+    {
+        QFETCH(int, afterMs);
+        TestEnv env;
+        const QString file = env.path("cars.mdb");
+        Version1xOptions options;
+        options.lastDay = QDate(2001, 6, 30);
+        writeVersion1xHousehold(file, options);
+        const QByteArray before = fileBytes(file);
+        if (afterMs == 0) {
+            runInChild([&] {
+                struct KillOnReplacing final : ConversionProgress {
+                    void creationProgress(int) override { }
+                    void copyProgress(int) override { }
+                    void status(const QString&) override { }
+                    void problem(const QString&) override { }
+                    void replacing() override { killThisProcess(); }
+                } progress;
+                convertVersion1xFile(
+                    file, env.path("cars.v10"), env.clock.now(), [](const Database&, qint32) {},
+                    &progress);
+                return 0;
+            });
+            QCOMPARE(folderEntries(env.dir.path()),
+                QStringList({"cars.mdb", "cars.mdb-converting", "cars.v10"}));
+        } else {
+            killCliAfter({"convert", file}, afterMs);
+        }
+
+        if (version1xVersion(file)) {
+            QCOMPARE(fileBytes(file), before);
+            const CliRun done = cli({"convert", file});
+            QCOMPARE(done.exitCode, 0);
+            QVERIFY2(done.out.startsWith("Converted " + file
+                         + " to version 2.0; the old database is kept as " + env.path("cars.v10")
+                         + ".\n"),
+                qPrintable(done.out + done.err));
+        }
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb", "cars.v10"}));
+        QCOMPARE(fileBytes(env.path("cars.v10")), before);
+        QVERIFY(checkDatabaseFile(file).sound());
     }
 
     void convertPrintsTheKeptFileAndTheRows()

@@ -1,3 +1,5 @@
+#include "ChildProcess.h"
+#include "FileFaults.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -9,6 +11,7 @@
 #include "transactions/FuelChain.h"
 
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -173,6 +176,156 @@ private slots:
         QVERIFY(env.ctx->CurrentDbBase.isEmpty());
         QCOMPARE(fileBytes(file), before);
         QCOMPARE(folderEntries(env.dir.path()).filter("cars"), QStringList({"cars.mdb"}));
+    }
+
+    // A step of the file system that fails: the message says what the disk then holds,
+    // converted or not and under which names the old file is; the next run converts it and
+    // keeps the old file once.
+    void failedStepIsToldAsItLeftTheDisk_data()
+    {
+        using Step = FileFaults::Step;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("alsoStep"); // a second step failing, -1 for none
+        QTest::addColumn<int>("alsoError");
+        QTest::addColumn<int>("alsoOccurrence");
+        QTest::addColumn<QString>("alsoName");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("reason");
+        const QString disk = QStringLiteral("the disk reported an error (Input/output error)");
+        QTest::newRow("new file not made")
+            << int(Step::Create) << ENOSPC << 1 << "cars.mdb-converting" << -1 << 0 << 0 << ""
+            << "as it was"
+            << "the temporary file %1-converting cannot be made (No space left on device)";
+        QTest::newRow("an interrupted conversion's file not removed")
+            << int(Step::Remove) << EACCES << 1 << "cars.mdb-converting" << -1 << 0 << 0 << ""
+            << "leftover stays"
+            << "the file %1-converting that an interrupted run left cannot be removed "
+               "(Permission denied)";
+        QTest::newRow("kept name not given")
+            << int(Step::Link) << EIO << 1 << "" << -1 << 0 << 0 << ""
+            << "as it was" << disk;
+        QTest::newRow("kept name not flushed")
+            << int(Step::SyncFolder) << EIO << 1 << "" << -1 << 0 << 0 << ""
+            << "as it was" << disk;
+        QTest::newRow("kept name not flushed, nor removed")
+            << int(Step::SyncFolder) << EIO << 1 << "" << int(Step::Remove) << EPERM << 1
+            << "cars.v10"
+            << "kept twice" << disk;
+        QTest::newRow("permissions not given")
+            << int(Step::Permissions) << EPERM << 1 << "" << -1 << 0 << 0 << ""
+            << "as it was"
+            << "the new file cannot be given the old one's permissions (Operation not "
+               "permitted)";
+        QTest::newRow("new database not flushed")
+            << int(Step::Sync) << EIO << 1 << "" << -1 << 0 << 0 << ""
+            << "as it was" << disk;
+        QTest::newRow("rename refused, kept name not removed")
+            << int(Step::Rename) << EBUSY << 1 << "" << int(Step::Remove) << EIO << 1 << "cars.v10"
+            << "kept twice"
+            << "the file system refused the change (Device or resource busy)";
+        QTest::newRow("folder not flushed after the rename")
+            << int(Step::SyncFolder) << EIO << 2 << "" << -1 << 0 << 0 << ""
+            << "converted" << disk;
+        QTest::newRow("no hard links, the copy fails")
+            << int(Step::Link) << EPERM << 1 << "" << int(Step::Copy) << EIO << 1 << ""
+            << "as it was" << disk;
+        QTest::newRow("no hard links, the copy not flushed")
+            << int(Step::Link) << EPERM << 1 << "" << int(Step::Sync) << EIO << 1
+            << "cars.mdb-keeping"
+            << "as it was" << disk;
+        QTest::newRow("no hard links, folder not flushed after the rename")
+            << int(Step::Link) << EPERM << 1 << "" << int(Step::SyncFolder) << EIO << 2 << ""
+            << "converted" << disk;
+    }
+
+    void failedStepIsToldAsItLeftTheDisk()
+    {
+        QFETCH(int, step);
+        QFETCH(int, error);
+        QFETCH(int, occurrence);
+        QFETCH(QString, name);
+        QFETCH(int, alsoStep);
+        QFETCH(int, alsoError);
+        QFETCH(int, alsoOccurrence);
+        QFETCH(QString, alsoName);
+        QFETCH(QString, outcome);
+        QFETCH(QString, reason);
+        TestEnv env;
+        const QString file = env.path("cars.mdb");
+        const QString kept = env.path("cars.v10");
+        Version1xOptions options;
+        options.lastDay = QDate(2001, 1, 31);
+        options.years = 1;
+        writeVersion1xHousehold(file, options);
+        const QByteArray before = fileBytes(file);
+        if (reason.contains("%1"))
+            reason = reason.arg(file);
+
+        const QStringList interrupted
+            = {"cars.mdb", "cars.mdb-converting", "cars.mdb-converting-journal"};
+        if (outcome == "leftover stays") {
+            // What a conversion killed half-way leaves.
+            runInChild([&] {
+                struct KillHalfWay final : ConversionProgress {
+                    void creationProgress(int) override { }
+                    void copyProgress(int value) override
+                    {
+                        if (value == 10)
+                            killThisProcess();
+                    }
+                    void status(const QString&) override { }
+                    void problem(const QString&) override { }
+                } progress;
+                convertVersion1xFile(file, kept, env.clock.now(), recalc(), &progress);
+                return 0;
+            });
+            QCOMPARE(folderEntries(env.dir.path()).filter("cars"), interrupted);
+        }
+        // Opened and accepted as the user would.
+        env.ctx->CurrentDbPath = file;
+        env.prompts.queueYes();
+        QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Converting);
+        ConversionOutcome converted;
+        {
+            FileFaults faults;
+            faults.fail(FileFaults::Step(step), error, occurrence, name);
+            if (alsoStep >= 0)
+                faults.fail(FileFaults::Step(alsoStep), alsoError, alsoOccurrence, alsoName);
+            converted = convertCurrentDatabase(*env.ctx, recalc(), nullptr);
+        }
+        QVERIFY(!converted.converted);
+        QVERIFY(env.ctx->CurrentDbPath.isEmpty());
+        const QStringList files = folderEntries(env.dir.path()).filter("cars");
+        if (outcome == "converted") {
+            QCOMPARE(
+                converted.message, ConversionMessages::convertedUnfinished(file, kept, reason));
+            QCOMPARE(files, QStringList({"cars.mdb", "cars.v10"}));
+            QCOMPARE(fileBytes(kept), before);
+        } else {
+            QCOMPARE(converted.message,
+                outcome == "kept twice" ? ConversionMessages::failedKeptTwice(file, kept, reason)
+                                        : ConversionMessages::failed(file, reason));
+            QCOMPARE(fileBytes(file), before);
+            QCOMPARE(files,
+                outcome == "kept twice"           ? QStringList({"cars.mdb", "cars.v10"})
+                    : outcome == "leftover stays" ? interrupted
+                                                  : QStringList({"cars.mdb"}));
+            // The next run offers the same kept name and keeps the old file there, once.
+            env.prompts.clear();
+            env.ctx->CurrentDbPath = file;
+            env.prompts.queueYes();
+            QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Converting);
+            QCOMPARE(env.ctx->CurrentDbBase, kept);
+            QVERIFY(convertCurrentDatabase(*env.ctx, recalc(), nullptr).converted);
+        }
+        QCOMPARE(
+            folderEntries(env.dir.path()).filter("cars"), QStringList({"cars.mdb", "cars.v10"}));
+        QCOMPARE(fileBytes(kept), before);
+        env.ctx->CurrentDbPath = file;
+        QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
     }
 };
 

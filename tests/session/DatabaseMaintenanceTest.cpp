@@ -1,13 +1,17 @@
+#include "ChildProcess.h"
+#include "FileFaults.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
 #include "session/DatabaseMaintenance.h"
 #include "session/DatabaseSession.h"
+#include "store/Compaction.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 
 #include <QDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -144,6 +148,115 @@ private slots:
         if (!completed)
             QCOMPARE(fileBytes(file), before);
         QCOMPARE(maintenanceLog(file).size(), completed ? 2 : 1);
+    }
+
+    // A step of the file system that fails: the message says what the disk then holds, the
+    // database compacted or as it was, and the temporary file if it stayed; the next
+    // maintenance completes and leaves nothing beside the file.
+    void failedStepIsToldAsItLeftTheDisk_data()
+    {
+        using Step = FileFaults::Step;
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("occurrence");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("leftoverBefore");
+        QTest::addColumn<bool>("removeFails");
+        QTest::addColumn<bool>("compacted");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QStringList>("left");
+        const QString asItWas = QStringLiteral("  The database was left as it was.");
+        QTest::newRow("lock file not made")
+            << int(Step::Create) << EACCES << 1 << "DBMntTmp.mdb-lock" << false << false << false
+            << "The temporary file %1/DBMntTmp.mdb-lock cannot be made (Permission denied)."
+                + asItWas
+            << QStringList();
+        QTest::newRow("temporary file not made, the disk full")
+            << int(Step::Create) << ENOSPC << 1 << "DBMntTmp.mdb" << false << false << false
+            << "The temporary file %1/DBMntTmp.mdb cannot be made (No space left on device)."
+                + asItWas
+            << QStringList();
+        QTest::newRow("permissions not given")
+            << int(Step::Permissions) << EPERM << 1 << "" << false << false << false
+            << "The new file cannot be given the old one's permissions (Operation not "
+               "permitted)."
+                + asItWas
+            << QStringList();
+        QTest::newRow("copy not flushed")
+            << int(Step::Sync) << EIO << 1 << "" << false << false << false
+            << "The disk reported an error (Input/output error)." + asItWas << QStringList();
+        QTest::newRow("rename refused")
+            << int(Step::Rename) << EBUSY << 1 << "" << false << false << false
+            << "The file system refused the change (Device or resource busy)." + asItWas
+            << QStringList();
+        QTest::newRow("folder not flushed after the rename")
+            << int(Step::SyncFolder) << EIO << 1 << "" << false << false << true
+            << "The disk reported an error (Input/output error).  The database was compacted "
+               "all the same, and the maintenance is noted in it."
+            << QStringList();
+        QTest::newRow("copy not flushed, nor removed")
+            << int(Step::Sync) << EIO << 1 << "" << false << true << false
+            << "The disk reported an error (Input/output error)." + asItWas
+                + "  The temporary file DBMntTmp.mdb could not be removed; the next maintenance "
+                  "in that folder removes it."
+            << QStringList({"DBMntTmp.mdb", "DBMntTmp.mdb-lock"});
+        QTest::newRow("an interrupted maintenance's file not removed")
+            << int(Step::Remove) << EACCES << 0 << "DBMntTmp.mdb" << true << false << false
+            << "The file DBMntTmp.mdb that an interrupted maintenance left in the folder %1 "
+               "cannot be removed (Permission denied)."
+                + asItWas
+            << QStringList({"DBMntTmp.mdb", "DBMntTmp.mdb-lock"});
+    }
+
+    void failedStepIsToldAsItLeftTheDisk()
+    {
+        QFETCH(int, step);
+        QFETCH(int, error);
+        QFETCH(int, occurrence);
+        QFETCH(QString, name);
+        QFETCH(bool, leftoverBefore);
+        QFETCH(bool, removeFails);
+        QFETCH(bool, compacted);
+        QFETCH(QString, says);
+        QFETCH(QStringList, left);
+        TestEnv env;
+        QDir(env.dir.path()).mkdir("Autos");
+        const QString file = databaseDueForMaintenance(env, "Autos/cars.mdb");
+        const QString folder = env.path("Autos");
+        if (leftoverBefore) {
+            // What a maintenance killed before its rename leaves.
+            runInChild([&] {
+                compactDatabaseFile(file, {}, [](CompactionStep reached) {
+                    if (reached == CompactionStep::Checked)
+                        killThisProcess();
+                });
+                return 0;
+            });
+            QCOMPARE(folderEntries(folder),
+                QStringList({"DBMntTmp.mdb", "DBMntTmp.mdb-lock", "cars.mdb"}));
+        }
+        {
+            FileFaults faults;
+            faults.fail(FileFaults::Step(step), error, occurrence, name);
+            if (removeFails)
+                faults.fail(FileFaults::Step::Remove, EPERM, 0, "DBMntTmp.mdb");
+            env.prompts.queueYes();
+            env.prompts.queueFile(file);
+            DatabaseMaintenance(*env.ctx);
+        }
+        QCOMPARE(env.prompts.lastMessage(),
+            "DataBase Maintenance did not complete successfully\n\n"
+                + (says.contains("%1") ? says.arg(folder) : says));
+        QCOMPARE(maintenanceLog(file).size(), compacted ? 2 : 1);
+        QCOMPARE(folderEntries(folder), left + QStringList({"cars.mdb"}));
+
+        env.prompts.clear();
+        env.prompts.queueYes();
+        env.prompts.queueFile(file);
+        DatabaseMaintenance(*env.ctx);
+        QCOMPARE(env.prompts.lastMessage(), MaintenanceText::completed());
+        QCOMPARE(maintenanceLog(file).size(), compacted ? 3 : 2);
+        QCOMPARE(folderEntries(folder), QStringList({"cars.mdb"}));
     }
 
     // A damaged or foreign file is refused with the reason, unchanged.

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "JetFiles.h"
 #include "TestEnv.h"
 #include "TestMain.h"
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 
@@ -137,6 +139,32 @@ private slots:
                          "be converted successfully"}));
         QVERIFY(env.ctx->CurrentDbPath.isEmpty());
         QVERIFY(!QFileInfo::exists(env.path("cars.v10")));
+    }
+
+    // A conversion that converted but could not finish says so, and opens nothing.
+    void unfinishedConversionSaysWhatItLeft()
+    {
+        TestEnv env;
+        TestWorkspace workspace(*env.ctx);
+        const QString file = env.path("cars.mdb");
+        Version1xFile(file).insert("Aut", {{"AutKey", 1}, {"AutNam", "Van"}});
+        env.ctx->CurrentDbPath = file;
+        env.ctx->CurrentDbBase = env.path("cars.v10");
+
+        FileFaults faults;
+        // The folder's flush after the new database took the name.
+        faults.fail(FileFaults::Step::SyncFolder, EIO, 2);
+        Screen s = openConversion(workspace);
+        QVERIFY(s.finished->wait(20000));
+        QCOMPARE(s.finished->first().first().toBool(), false);
+        QCOMPARE(env.prompts.messages(),
+            QStringList({"The database " + file + " was converted and the old database is kept as "
+                + env.path("cars.v10")
+                + ", but the conversion could not finish because the disk reported an error "
+                  "(Input/output error).  Open it again to work in it."}));
+        QVERIFY(env.ctx->CurrentDbPath.isEmpty());
+        env.ctx->CurrentDbPath = file;
+        QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
     }
 
     void exitEndsTheProgram()

@@ -65,7 +65,13 @@ HeldFile HeldFile::make(const QString& path, const QString& doing, Contents cont
 std::optional<HeldFile> HeldFile::claimLeftover(
     const QString& path, const QString& doing, const QString& whenHeld, Contents contents)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Open for writing where it may be: a network file system locks only such a file. Never
+    // waiting on whatever stands there (a pipe).
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(name.constData(), O_RDWR | kFlags);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR))
+        fd = ::open(name.constData(), O_RDONLY | kFlags);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT)
@@ -82,7 +88,8 @@ std::optional<HeldFile> HeldFile::claimLeftover(
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         throw StoreError(StoreError::Kind::Engine, doing,
             QStringLiteral("%1, which is not a file, is in the way").arg(shownPath(path)));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    // Where no lock can be taken, nobody can be told apart from a running program.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         throw StoreError(StoreError::Kind::Engine, doing, whenHeld);
     // Another run removed it and made its own meanwhile: that one is not a leftover.
     if (!left.stillNamed())

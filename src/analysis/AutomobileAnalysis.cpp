@@ -8,6 +8,7 @@
 #include "common/Prompts.h"
 #include "common/Rounding.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "store/StoreError.h"
 #include "vehicles/OdometerQuestion.h"
 
@@ -300,6 +301,12 @@ std::optional<AnalysisAutomobile> readAnalysisAutomobile(const Database& db, qin
     return aut;
 }
 
+QString analysisOdometerNotSaved(const QString& reason)
+{
+    return QStringLiteral("The new reading could not be saved because ") + reason
+        + QStringLiteral(".  The analysis goes on with the reading the database holds.");
+}
+
 void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDateTime& now,
     AnalysisAutomobile& aut, bool metric)
 {
@@ -309,11 +316,18 @@ void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDat
         return;
     // Opened for writing only now: a file that cannot be written still gets its analysis as
     // long as the reading is kept.
-    const Database db = Database::open(dbPath);
-    Transaction t(db);
-    db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
-        {*reading, toDbDateTime(now), aut.key});
-    t.commit();
+    try {
+        const Database db = openDatabaseForWork(dbPath, WorkKind::Writing);
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE Aut SET AutOdo = ?, AutOdoDate = ? WHERE AutKey = ?"),
+            {*reading, toDbDateTime(now), aut.key});
+        t.commit();
+    } catch (const StoreError& e) {
+        // The analysis stays that of the database, which still holds the old reading.
+        prompts.inform(
+            analysisOdometerNotSaved(e.reason()), Prompts::Icon::Information, e.detail());
+        return;
+    }
     aut.odometer = *reading;
 }
 

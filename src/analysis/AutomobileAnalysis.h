@@ -117,10 +117,16 @@ DataAnalysisReport analyse(const AnalysisAutomobile& automobile, const std::vect
 // Reads the automobile's row; no value when there is none. Throws StoreError.
 std::optional<AnalysisAutomobile> readAnalysisAutomobile(const Database& db, qint32 autKey);
 
+// What the confirmation says when the new reading cannot be written (`reason` fits after
+// "because").
+QString analysisOdometerNotSaved(const QString& reason);
+
 // Asks the user to confirm or correct the automobile's current odometer (askCurrentOdometer): a
 // new reading is written at once into the database at `dbPath` (with the reading's date and
-// time, in one transaction of its own) and taken for the rest of the analysis. Throws
-// AnalysisFailure or StoreError.
+// time, in one transaction of its own, after the checks of opening) and taken for the rest of
+// the analysis. When it cannot be written (a file that cannot be written to, or that the checks
+// refuse), the user is told why and the analysis goes on with the stored reading. Throws
+// AnalysisFailure.
 void confirmAnalysisOdometer(const QString& dbPath, Prompts& prompts, const QDateTime& now,
     AnalysisAutomobile& automobile, bool metric);
 

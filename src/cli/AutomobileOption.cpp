@@ -22,8 +22,12 @@ std::optional<qint32> cliAutomobile(
         return std::nullopt;
     }
     try {
-        const Database db = Database::open(path, Database::Access::ReadOnly);
-        if (readAnalysisAutomobile(db, autKey))
+        const std::optional<Database> db = openCliDatabaseForReading(path);
+        if (!db) {
+            status = CliFailure;
+            return std::nullopt;
+        }
+        if (readAnalysisAutomobile(*db, autKey))
             return autKey;
         cliErr() << "drivetally-cli: " << path << " holds no automobile with the key " << autKey
                  << ".\n";

@@ -9,7 +9,7 @@ namespace {
 
 int check(const QString& path)
 {
-    if (toldOldEngineFile(path, true))
+    if (refuseMissingOrFolder(path) || toldOldEngineFile(path, true))
         return CliFailure;
     const FileCheck found = checkDatabaseFile(path);
     if (!found.writable)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,15 +95,31 @@ void printFailure(const QString& what, const QString& reason, const QString& det
                  << QString(detail).replace(QLatin1Char('\n'), QStringLiteral("; ")) << '\n';
 }
 
-std::optional<Database> openCliDatabaseForWork(const QString& path)
+CliRefusal cliRefusal(const FileCheck& check)
 {
-    OpenedFile opened = openForWork(path);
-    if (!opened.check.sound()) {
-        printFailure(QStringLiteral("%1 was not changed").arg(path), opened.check.reason,
-            opened.check.detail);
-        return std::nullopt;
+    using Verdict = FileCheck::Verdict;
+    CliRefusal refusal {check.reason, check.detail};
+    if (check.verdict == Verdict::MissingTables || check.verdict == Verdict::OtherColumns) {
+        // Which table or column it is goes to the detail; the reason says what it means.
+        refusal.reason = QStringLiteral("its tables are not those of a Drivetally database");
+        refusal.detail = check.problems.join(QStringLiteral("; "))
+            + (check.detail.isEmpty() ? QString() : QLatin1Char('\n') + check.detail);
     }
-    return std::move(opened.db);
+    return refusal;
+}
+
+bool refuseMissingOrFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        cliErr() << "drivetally-cli: " << path << " is a folder, not a database file.\n";
+        return true;
+    }
+    if (!info.exists()) {
+        cliErr() << "drivetally-cli: " << path << " does not exist.\n";
+        return true;
+    }
+    return false;
 }
 
 bool toldOldEngineFile(const QString& path, bool everyRow)
@@ -118,6 +135,36 @@ bool toldOldEngineFile(const QString& path, bool everyRow)
     }
     cliErr() << ".\n";
     return true;
+}
+
+namespace {
+
+std::optional<Database> openCliDatabase(const QString& path, WorkKind kind)
+{
+    if (refuseMissingOrFolder(path))
+        return std::nullopt;
+    OpenedFile opened = openForWork(path, kind);
+    if (!opened.check.sound()) {
+        const CliRefusal refusal = cliRefusal(opened.check);
+        printFailure(kind == WorkKind::Reading
+                ? QStringLiteral("%1 is not a Drivetally database that can be read").arg(path)
+                : QStringLiteral("%1 was not changed").arg(path),
+            refusal.reason, refusal.detail);
+        return std::nullopt;
+    }
+    return std::move(opened.db);
+}
+
+} // namespace
+
+std::optional<Database> openCliDatabaseForWork(const QString& path)
+{
+    return openCliDatabase(path, WorkKind::Writing);
+}
+
+std::optional<Database> openCliDatabaseForReading(const QString& path)
+{
+    return openCliDatabase(path, WorkKind::Reading);
 }
 
 std::optional<QDate> cliDateOption(const QCommandLineParser& parser, const QString& name)

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+struct FileCheck;
+
 // One subcommand of drivetally-cli: its name, a line for the usage text, and the function that
 // runs it. Each subcommand lives in a file of its own and adds one row to cliCommands().
 struct CliCommand {
@@ -55,6 +57,21 @@ void printFailure(const QString& what, const QString& reason, const QString& det
 // opening makes (an interrupted save is rolled back only when that leaves a sound file). When
 // the file is not sound, prints why, changes nothing and returns no connection.
 std::optional<class Database> openCliDatabaseForWork(const QString& path);
+// Opens a database for a subcommand that only reads it, after the same checks, on a connection
+// that cannot write: a file that cannot be written to is read all the same, and nothing is
+// changed (an interrupted save or a file in write-ahead log mode is refused with how to mend
+// it). When the file is not sound, prints why and returns no connection.
+std::optional<class Database> openCliDatabaseForReading(const QString& path);
+
+// Why a file that is not there, is a folder, or that the checks refuse cannot be worked in, in
+// the words of a refusal: what fits after "because", and the detail for a second line.
+struct CliRefusal {
+    QString reason;
+    QString detail;
+};
+CliRefusal cliRefusal(const FileCheck& check);
+// Prints the complaint when `path` names nothing or a folder; true when it did.
+bool refuseMissingOrFolder(const QString& path);
 
 // When `path` is a file of the old database engine: prints on stderr what it is ("... is a
 // database of the old engine (Jet 4) with schema 2.0; convert it with drivetally-cli convert

@@ -45,6 +45,9 @@ int finish(const QStringList& lines, const QList<AutomobileDue>& result, const D
 
 int runStartup(const DueOptions& options)
 {
+    // The start-up check passes over a file it cannot use in silence; here the user is told.
+    if (!openCliDatabaseForReading(options.file))
+        return CliFailure;
     const std::optional<StartupCheckResult> result
         = StartupTaskCheck(options.file, options.asOf, options.metric, QLocale::c());
     if (!result) {
@@ -75,7 +78,10 @@ int runOnDemand(const DueOptions& options)
         return CliFailure;
     }
     try {
-        const Database db = Database::open(options.file, Database::Access::ReadOnly);
+        const std::optional<Database> opened = openCliDatabaseForReading(options.file);
+        if (!opened)
+            return CliFailure;
+        const Database& db = *opened;
         if (options.autKey != 0
             && db.scalar(
                      QStringLiteral("SELECT count(*) FROM Aut WHERE AutKey = ?"), {options.autKey})

@@ -77,7 +77,7 @@ int runImport(const ImportRequest& request)
     const bool metric = databaseIsMetric();
     try {
         std::optional<Database> opened = request.dryRun
-            ? Database::open(request.database, Database::Access::ReadOnly)
+            ? openCliDatabaseForReading(request.database)
             : openCliDatabaseForWork(request.database);
         if (!opened)
             return CliFailure;
@@ -125,7 +125,10 @@ int runImport(const ImportRequest& request)
 int exportTo(const QString& database, const QString& out, const ExportRange& range)
 {
     try {
-        Database db = Database::open(database, Database::Access::ReadOnly);
+        const std::optional<Database> opened = openCliDatabaseForReading(database);
+        if (!opened)
+            return CliFailure;
+        const Database& db = *opened;
         if (range.autKey != 0 && !automobileName(db, range.autKey, database))
             return CliFailure;
         const ExportResult result = exportTransactions(db, range, databaseIsMetric());

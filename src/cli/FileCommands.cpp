@@ -5,6 +5,7 @@
 #include "sample/SampleHousehold.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/FileExamination.h"
 #include "store/JetReader.h"
 #include "store/Schema.h"
 #include "store/StoreError.h"
@@ -79,7 +80,8 @@ void printVersionRecord(const Database& db)
     }
 }
 
-// Every row the engine's full check reports; true when it found nothing wrong.
+// Every row the engine's full check reports, and every value that does not fit its field
+// (which the engine tests only on a connection that may write); true when nothing is wrong.
 bool printIntegrityCheck(const Database& db)
 {
     QSqlQuery q = db.query(QStringLiteral("PRAGMA integrity_check"));
@@ -92,6 +94,10 @@ bool printIntegrityCheck(const Database& db)
         }
     }
     q.finish();
+    if (const QStringList misfits = valuesThatDoNotFit(db); !misfits.isEmpty()) {
+        found.removeAll(QStringLiteral("ok"));
+        found += misfits;
+    }
     if (found == QStringList({QStringLiteral("ok")})) {
         cliOut() << "Integrity check: ok\n";
         return true;
@@ -123,8 +129,17 @@ int oldEngineInfo(const QString& path)
 
 int info(const QString& path)
 {
+    if (refuseMissingOrFolder(path))
+        return CliFailure;
     if (jet::engineOf(path))
         return oldEngineInfo(path);
+    // The engine reads such a file only with files of its own beside it.
+    if (inWriteAheadLogMode(path)) {
+        const FileCheck check = checkDatabaseFile(path);
+        printFailure(QStringLiteral("%1 is not a Drivetally database that can be read").arg(path),
+            check.reason, check.detail);
+        return CliFailure;
+    }
     // The file as it is to be read: an interrupted save is rolled back first, when that leaves
     // a sound database.
     if (hasInterruptedSave(path)) {

@@ -5,6 +5,7 @@
 #include "reports/ReportChoice.h"
 #include "reports/ReportRenderer.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "store/StoreError.h"
 #include "transactions/TransactionList.h"
 
@@ -33,9 +34,10 @@ int usageError(const QString& message)
     return CliUsage;
 }
 
-int render(const ReportRequest& request, const QString& layoutFolder, const ReportOptions& options)
+int render(const Database& db, const ReportRequest& request, const QString& layoutFolder,
+    const ReportOptions& options)
 {
-    const PreparedReport prepared = prepareReport(request, options.printed, {}, layoutFolder);
+    const PreparedReport prepared = prepareReport(db, request, options.printed, {}, layoutFolder);
     if (!prepared.document)
         return refused(prepared.error);
     QString error;
@@ -90,22 +92,26 @@ int reportOfScreen(
     const bool metric = parser.isSet(QStringLiteral("metric"));
 
     try {
-        ReportRun run;
-        {
-            const Database db = Database::open(options.file);
-            // The screen offers every active automobile, and all of them when there is one.
-            const QList<AutomobileChoice> entries = filterEntries(db);
-            const bool offered = std::any_of(entries.begin(), entries.end(),
-                [&](const AutomobileChoice& entry) { return entry.key == choice.autKey; });
-            if (!offered)
-                return refused(ReportText::automobileRequired());
-            if (const Validation failure = checkReportChoice(choice))
-                return refused(failure->message);
-            run = runReportChoice(db, options.file, choice, metric);
-        }
+        const std::optional<Database> opened = openCliDatabaseForReading(options.file);
+        if (!opened)
+            return CliFailure;
+        const Database& db = *opened;
+        // The screen offers every active automobile, and all of them when there is one.
+        const QList<AutomobileChoice> entries = filterEntries(db);
+        const bool offered = std::any_of(entries.begin(), entries.end(),
+            [&](const AutomobileChoice& entry) { return entry.key == choice.autKey; });
+        if (!offered)
+            return refused(ReportText::automobileRequired());
+        if (const Validation failure = checkReportChoice(choice))
+            return refused(failure->message);
+        // The maintenance report's rows are worked out into a table of this connection's own,
+        // which the layout then reads: printing a report writes nothing into the file.
+        if (choice.kind == ReportKind::Maintenance)
+            useTemporaryWorkTable(db, QStringLiteral("RptMnt"));
+        const ReportRun run = runReportChoice(db, options.file, choice, metric);
         if (!run.request)
             return refused(run.refusal);
-        return render(*run.request, reportLayoutFolder(), options);
+        return render(db, *run.request, reportLayoutFolder(), options);
     } catch (const StoreError& e) {
         printFailure(QStringLiteral("%1 is not a Drivetally database that can be read")
                          .arg(QDir::toNativeSeparators(options.file)),
@@ -124,7 +130,10 @@ int reportOfLayout(const QString& layout, const QString& formula, const ReportOp
     const QFileInfo info(layout);
     const QString folder = ownFile ? info.absolutePath() : reportLayoutFolder();
     const ReportRequest request {QString(), options.file, formula, info.fileName()};
-    return render(request, folder, options);
+    const std::optional<Database> db = openCliDatabaseForReading(options.file);
+    if (!db)
+        return CliFailure;
+    return render(*db, request, folder, options);
 }
 
 } // namespace
@@ -185,9 +194,8 @@ int runReportCommand(const QStringList& arguments)
             return CliUsage;
         options.printed = *date;
     }
-    if (!QFileInfo(options.file).isFile())
-        return refused(
-            QStringLiteral("%1 does not exist.").arg(QDir::toNativeSeparators(options.file)));
+    if (refuseMissingOrFolder(options.file))
+        return CliFailure;
 
     if (byLayout) {
         for (const QCommandLineOption* screenOnly : {&automobile, &from, &to, &types, &metric}) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -458,8 +459,12 @@ std::optional<ReportDocument> buildReportDocument(const Database& db, const Repo
     return document;
 }
 
-PreparedReport prepareReport(const ReportRequest& request, const QDate& printed,
-    const ReportProgress& progress, const QString& layoutFolder)
+namespace {
+
+// The layout and the formula are checked before the database is opened: `db`, or when there
+// is none a read-only connection of its own.
+PreparedReport prepareReportOn(const Database* db, const ReportRequest& request,
+    const QDate& printed, const ReportProgress& progress, const QString& layoutFolder)
 {
     PreparedReport prepared;
     const LayoutLoad load = loadReportLayout(QDir(layoutFolder).filePath(request.layout));
@@ -474,16 +479,32 @@ PreparedReport prepareReport(const ReportRequest& request, const QDate& printed,
         return prepared;
     }
     try {
-        const Database db = Database::open(request.dataFile, Database::Access::ReadOnly);
+        std::optional<Database> own;
+        if (!db)
+            db = &own.emplace(Database::open(request.dataFile, Database::Access::ReadOnly));
         // A layout printed on its own (drivetally-cli --layout) carries its own title.
         const QString suffix
             = request.titleSuffix.isEmpty() ? load.layout->title : request.titleSuffix;
         const ReportHeader header {suffix, request.dataFile, printed};
         prepared.document = buildReportDocument(
-            db, *load.layout, condition.condition, header, QLocale(), progress);
+            *db, *load.layout, condition.condition, header, QLocale(), progress);
         prepared.cancelled = !prepared.document;
     } catch (const StoreError& e) {
         prepared.error = e.userMessage();
     }
     return prepared;
+}
+
+} // namespace
+
+PreparedReport prepareReport(const ReportRequest& request, const QDate& printed,
+    const ReportProgress& progress, const QString& layoutFolder)
+{
+    return prepareReportOn(nullptr, request, printed, progress, layoutFolder);
+}
+
+PreparedReport prepareReport(const Database& db, const ReportRequest& request, const QDate& printed,
+    const ReportProgress& progress, const QString& layoutFolder)
+{
+    return prepareReportOn(&db, request, printed, progress, layoutFolder);
 }

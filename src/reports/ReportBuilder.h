@@ -49,6 +49,10 @@ struct PreparedReport {
 // nothing is written.
 PreparedReport prepareReport(const ReportRequest& request, const QDate& printed,
     const ReportProgress& progress = {}, const QString& layoutFolder = reportLayoutFolder());
+// The same on a connection the caller has opened: one whose temporary work tables hold the
+// rows the report reads, when the file itself is not to be written.
+PreparedReport prepareReport(const Database& db, const ReportRequest& request, const QDate& printed,
+    const ReportProgress& progress = {}, const QString& layoutFolder = reportLayoutFolder());
 
 // The title every page carries: "Drivetally v2.1" and the suffix.
 QString reportTitle(const QString& suffix);

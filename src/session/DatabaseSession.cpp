@@ -88,6 +88,17 @@ void remindOfMaintenance(const Database& db, AppContext& ctx)
     ctx.prompts.inform(kMaintenanceReminder, Icon::Information);
 }
 
+void startUsagePeriod(const Database& db, AppContext& ctx)
+{
+    ctx.CurrentUseKey = 0;
+    Transaction transaction(db);
+    const qint32 key = takeKey(db, KeyCounter::Use);
+    db.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)"),
+        {key, toDbDateTime(ctx.clock.now())});
+    transaction.commit();
+    ctx.CurrentUseKey = key;
+}
+
 // Opening another database ends the usage period of the one that was open.
 void leaveCurrentDatabase(AppContext& ctx)
 {
@@ -155,8 +166,10 @@ OpenOutcome OpenDatabase(AppContext& ctx)
     case Verdict::MissingTables:
     case Verdict::NewerVersion:
     case Verdict::NotOurSchema:
+    case Verdict::OtherColumns:
     case Verdict::Damaged:
     case Verdict::InterruptedSave:
+    case Verdict::WriteAheadLog:
         // One of ours, as its stamps say, that cannot be worked in: the user is told why.
         return fail(
             SessionText::couldNotOpenBecause(path, check.reason), Icon::Information, check.detail);
@@ -166,10 +179,9 @@ OpenOutcome OpenDatabase(AppContext& ctx)
     try {
         remindOfMaintenance(*opened.db, ctx);
     } catch (const StoreError&) { }
-    opened.db.reset();
     // Without a usage period no save could be stamped: the database is not left half-open.
     try {
-        StartUsage(ctx);
+        startUsagePeriod(*opened.db, ctx);
     } catch (const StoreError& e) {
         return fail(
             SessionText::couldNotOpenBecause(path, e.reason()), Icon::Information, e.detail());
@@ -231,13 +243,7 @@ void CloseDatabase(AppContext& ctx)
 void StartUsage(AppContext& ctx)
 {
     ctx.CurrentUseKey = 0;
-    Database db = Database::open(ctx.CurrentDbPath);
-    Transaction transaction(db);
-    const qint32 key = takeKey(db, KeyCounter::Use);
-    db.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)"),
-        {key, toDbDateTime(ctx.clock.now())});
-    transaction.commit();
-    ctx.CurrentUseKey = key;
+    startUsagePeriod(openDatabaseForWork(ctx.CurrentDbPath, WorkKind::Writing), ctx);
 }
 
 void EndUsage(AppContext& ctx)
@@ -245,7 +251,7 @@ void EndUsage(AppContext& ctx)
     if (ctx.CurrentDbPath.isEmpty())
         return;
     try {
-        Database db = Database::open(ctx.CurrentDbPath);
+        const Database db = openDatabaseForWork(ctx.CurrentDbPath, WorkKind::Writing);
         Transaction transaction(db);
         db.exec(QStringLiteral("UPDATE USysLogUse SET UseDateEnd = ? WHERE UseKey = ?"),
             {toDbDateTime(ctx.clock.now()), ctx.CurrentUseKey});

@@ -94,6 +94,10 @@ public:
             throw StoreError(StoreError::Kind::NotADatabase, m_doing,
                 QStringLiteral("the file is not a database"));
         file.close();
+        // The engine would leave files of its own beside it.
+        if (Database::inWriteAheadLogMode(path))
+            throw StoreError(StoreError::Kind::NotADatabase, m_doing,
+                QStringLiteral("the file is kept in write-ahead log mode"));
 
         const QByteArray uri
             = "file:" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "?mode=ro";

@@ -33,6 +33,12 @@ QString uriFor(const QString& path, Database::Access access)
                                                 : QStringLiteral("?mode=rw"));
 }
 
+// The header's write and read versions: 2 in write-ahead log mode, 1 in the journal modes.
+bool isWriteAheadLogHeader(const QByteArray& header)
+{
+    return header.size() >= 20 && (header[18] == 2 || header[19] == 2);
+}
+
 // Reads the 100-byte file header and refuses what is not one of our databases before the
 // engine ever sees the file, so that a refused file is not touched at all.
 void checkHeader(const QString& path)
@@ -63,6 +69,9 @@ void checkHeader(const QString& path)
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     if (qFromBigEndian<qint32>(bytes + 68) != Database::kApplicationId)
         throw refuse("not a Drivetally database");
+    if (isWriteAheadLogHeader(header))
+        throw StoreError(StoreError::Kind::NotADatabase, doing,
+            QStringLiteral("the file is kept in write-ahead log mode"));
 
     // A file cut short: the header's page count (when it is valid) must fit in the file.
     // With a journal beside it the engine will first roll back an interrupted write.
@@ -130,6 +139,16 @@ Database Database::open(const QString& path, Access access)
             StoreError::Kind::ReadOnly, doing, QStringLiteral("the file is read-only"));
     db.applyConnectionSettings();
     return db;
+}
+
+bool Database::inWriteAheadLogMode(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    return header.startsWith(QByteArrayLiteral("SQLite format 3\0"))
+        && isWriteAheadLogHeader(header);
 }
 
 Database Database::createNew(const QString& path)

@@ -16,7 +16,8 @@ class Database {
 public:
     // Opens an existing Drivetally database for reading and writing. Refuses, without
     // touching the file, a missing path, a folder, a file that is not an SQLite database
-    // or is one of another program, a truncated file, and one without the version table.
+    // or is one of another program, a truncated file, one in write-ahead log mode, and one
+    // without the version table.
     // A file that cannot be written is refused with StoreError::Kind::ReadOnly.
     enum class Access { ReadWrite, ReadOnly };
     static Database open(const QString& path, Access access = Access::ReadWrite);
@@ -25,6 +26,9 @@ public:
     static Database createNew(const QString& path);
     // Opens the new, empty file that the caller has just made to build a database in.
     static Database openMade(const QString& path);
+    // Whether the file's header says it is kept in the engine's write-ahead log mode, which
+    // open() refuses: the engine would read it only with files of its own beside it.
+    static bool inWriteAheadLogMode(const QString& path);
 
     Database(Database&& other) noexcept;
     Database& operator=(Database&&) = delete;

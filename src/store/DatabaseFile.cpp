@@ -156,18 +156,49 @@ bool hasInterruptedSave(const QString& path)
     return journal.open(QIODevice::ReadOnly) && journal.read(magic.size()) == magic;
 }
 
+bool inWriteAheadLogMode(const QString& path)
+{
+    return Database::inWriteAheadLogMode(path);
+}
+
+namespace {
+
+// What stands in the way before any connection is made: a file the engine would open only
+// with files of its own beside it, and a save that waits to be rolled back (checked on a
+// private copy). No value when neither is there.
+std::optional<FileCheck> checkBeforeOpening(const QString& path)
+{
+    if (Database::inWriteAheadLogMode(path)) {
+        FileCheck check;
+        check.add(Verdict::WriteAheadLog,
+            QStringLiteral("it is kept in write-ahead log (WAL) mode, which Drivetally does not "
+                           "use: part of it may lie in files beside it (sqlite3 %1 "
+                           "\"PRAGMA journal_mode=DELETE\" makes it one file again)")
+                .arg(QDir::toNativeSeparators(path)));
+        return check;
+    }
+    if (!hasInterruptedSave(path))
+        return std::nullopt;
+    FileCheck check;
+    check.add(Verdict::InterruptedSave,
+        QStringLiteral("a save to it was interrupted and waits to be rolled back (opening it "
+                       "in Drivetally, or drivetally-cli info %1, rolls it back)")
+            .arg(QDir::toNativeSeparators(path)));
+    const FileCheck after = examineRolledBackCopy(path);
+    for (const QString& problem : after.problems)
+        check.add(after.verdict, problem);
+    check.addDetail(after.detail);
+    check.version = after.version;
+    return check;
+}
+
+} // namespace
+
 FileCheck checkDatabaseFile(const QString& path)
 {
     FileCheck check;
-    if (hasInterruptedSave(path)) {
-        check.add(Verdict::InterruptedSave,
-            QStringLiteral("a save to it was interrupted and waits to be rolled back (opening it "
-                           "in Drivetally, or drivetally-cli info, rolls it back)"));
-        const FileCheck after = examineRolledBackCopy(path);
-        for (const QString& problem : after.problems)
-            check.add(after.verdict, problem);
-        check.addDetail(after.detail);
-        check.version = after.version;
+    if (std::optional<FileCheck> before = checkBeforeOpening(path)) {
+        check = *before;
     } else {
         try {
             const Database db = Database::open(path, Database::Access::ReadOnly);
@@ -182,6 +213,8 @@ FileCheck checkDatabaseFile(const QString& path)
 
 FileCheck rollBackInterruptedSave(const QString& path)
 {
+    if (Database::inWriteAheadLogMode(path))
+        return *checkBeforeOpening(path);
     const FileCheck after = examineRolledBackCopy(path);
     if (!after.sound())
         return after;
@@ -194,16 +227,21 @@ FileCheck rollBackInterruptedSave(const QString& path)
     return after;
 }
 
-OpenedFile openForWork(const QString& path)
+OpenedFile openForWork(const QString& path, WorkKind kind)
 {
     OpenedFile opened;
-    if (hasInterruptedSave(path)) {
+    if (std::optional<FileCheck> before = checkBeforeOpening(path)) {
+        if (kind == WorkKind::Reading || before->verdict == Verdict::WriteAheadLog) {
+            opened.check = *before;
+            return opened;
+        }
         opened.check = rollBackInterruptedSave(path);
         if (!opened.check.sound())
             return opened;
     }
     try {
-        opened.db.emplace(Database::open(path));
+        opened.db.emplace(Database::open(path,
+            kind == WorkKind::Reading ? Database::Access::ReadOnly : Database::Access::ReadWrite));
         opened.check = examineDatabase(*opened.db);
     } catch (const StoreError& e) {
         opened.db.reset();
@@ -214,6 +252,8 @@ OpenedFile openForWork(const QString& path)
         opened.db.reset();
         return opened;
     }
+    if (kind != WorkKind::Opening)
+        return opened;
     try {
         Transaction transaction(*opened.db);
         for (const QString& sql : schema::speedIndexStatements())
@@ -225,6 +265,38 @@ OpenedFile openForWork(const QString& path)
         // shown: the file is sound without this.
     }
     return opened;
+}
+
+void useTemporaryWorkTable(const Database& db, const QString& table)
+{
+    static const QString create = QStringLiteral("CREATE TABLE ");
+    QString statement = schema::createStatements(schema::table(table)).front();
+    Q_ASSERT(statement.startsWith(create));
+    // The engine looks a name up among the temporary tables first.
+    statement.replace(0, create.size(), QStringLiteral("CREATE TEMP TABLE "));
+    db.exec(statement);
+}
+
+StoreError refusalError(const QString& path, const FileCheck& check)
+{
+    const QString doing = QStringLiteral("Opening %1").arg(path);
+    switch (check.verdict) {
+    case Verdict::ReadOnly:
+        return StoreError(StoreError::Kind::ReadOnly, doing, check.detail);
+    case Verdict::Damaged:
+        return StoreError(StoreError::Kind::Damaged, doing, check.detail);
+    default:
+        break;
+    }
+    return StoreError::refused(doing, check.reason, check.detail);
+}
+
+Database openDatabaseForWork(const QString& path, WorkKind kind)
+{
+    OpenedFile opened = openForWork(path, kind);
+    if (!opened.db)
+        throw refusalError(path, opened.check);
+    return std::move(*opened.db);
 }
 
 QString keptFileBase(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Database.h"
+#include "store/StoreError.h"
 
 #include <QDateTime>
 #include <QString>
@@ -41,9 +42,11 @@ struct FileCheck {
         OtherVersion, // the version record names another version (see `version`)
         MissingTables, // a table of the schema is not there
         NewerVersion, // made by a newer version of the program
-        NotOurSchema, // triggers, views, tables, indexes or columns that are not the program's
-        Damaged, // the engine's check of the file's pages found damage
+        NotOurSchema, // triggers, views, tables or indexes that are not the program's
+        OtherColumns, // a table of the program's has columns that are not the program's
+        Damaged, // the engine's check of the pages, or of the values in them, found damage
         InterruptedSave, // a save was interrupted and waits to be rolled back
+        WriteAheadLog, // kept in the engine's write-ahead log mode, with files beside it
     };
     Verdict verdict = Verdict::Sound; // until a problem is noted
     double version = 0; // the version record's, when there is one
@@ -60,11 +63,13 @@ struct FileCheck {
 
 // Every check that opening a file for work makes, changing nothing: the file's stamps and
 // version, that its schema is exactly the program's (no trigger, view, table or index of its
-// own, every table with the program's columns in order), the version record, and the
-// engine's check of every page. A save that was interrupted beside the file is not rolled
-// back: what rolling it back would leave is checked on a private copy, and the interrupted
-// save is itself a problem. Whether the file can be written to (opening for work needs it) is
-// told apart from its soundness.
+// own, every table with the program's columns in order), the version record, the engine's
+// check of every page and every value against its field's condition (alike whether or not
+// the file may be written). A file in write-ahead log mode is refused before the engine opens
+// it, as that would leave files beside it. A save that was interrupted beside the file is not
+// rolled back: what rolling it back would leave is checked on a private copy, and the
+// interrupted save is itself a problem. Whether the file can be written to (opening for work
+// needs it) is told apart from its soundness.
 FileCheck checkDatabaseFile(const QString& path);
 
 // Whether a save to the file was interrupted (a crash, a power failure) and left the engine's
@@ -76,16 +81,47 @@ bool hasInterruptedSave(const QString& path);
 // the file and its journal as they are. Returns the check of what the rollback leaves.
 FileCheck rollBackInterruptedSave(const QString& path);
 
-// Checks the file as above (rolling back an interrupted save when that leaves a sound file)
-// and, when it is sound, readies it for work in one transaction: the program's own indexes
-// for speed, which files made before them lack, and the removal of rows whose automobile is
-// gone. Then hands over the open connection. A failure of that last step leaves the file sound
-// and is passed over. No statement that could fire a trigger runs before the checks.
+// What is to be done in a file once it is open.
+enum class WorkKind {
+    // Opening the database for a session of work: the file is also readied for it, in one
+    // transaction: the program's own indexes for speed, which files made before them lack,
+    // and the removal of rows whose automobile is gone. A failure of that step leaves the
+    // file sound and is passed over.
+    Opening,
+    // One piece of work that writes (a save, a work table filled for a report): nothing but
+    // the checks. An interrupted save is rolled back first when that leaves a sound file.
+    Writing,
+    // Reading only, on a connection that cannot write: the file is left byte for byte as it
+    // was, and may be one that cannot be written to. An interrupted save is a refusal, since
+    // rolling it back is a change; so is a file in write-ahead log mode.
+    Reading,
+};
+
+// The one opening of a file for work: every check of checkDatabaseFile (but whether the file
+// can be written to, for reading), then what `kind` adds, and the open connection when the
+// file is sound. No statement that could fire a trigger runs before the checks.
 struct OpenedFile {
     FileCheck check;
     std::optional<Database> db; // only when the file is sound
 };
-OpenedFile openForWork(const QString& path);
+OpenedFile openForWork(const QString& path, WorkKind kind = WorkKind::Opening);
+
+// The same for code whose failures are StoreError: the connection, or a StoreError whose
+// reason() is the check's reason (a file that cannot be written, or is damaged, fails as the
+// engine's own errors of those kinds do).
+Database openDatabaseForWork(const QString& path, WorkKind kind);
+
+// Gives the connection an empty temporary table of the work table's name (RptChk, RptMnt,
+// RptLn1 or RptLn2), with its columns, which that name then means on this connection: a report
+// fills and reads its rows there without writing the file, which may be one that cannot be
+// written to.
+void useTemporaryWorkTable(const Database& db, const QString& table);
+
+// The check's refusal as the one exception the store throws.
+StoreError refusalError(const QString& path, const FileCheck& check);
+
+// Whether the file's header says it is kept in the engine's write-ahead log mode.
+bool inWriteAheadLogMode(const QString& path);
 
 // The position of the last folder separator in `path` ("/" or the platform's own), -1 if none.
 qsizetype lastPathSeparator(const QString& path);

@@ -129,7 +129,7 @@ bool checkColumns(QSqlQuery& columnsOf, const schema::Table& t, FileCheck& findi
                           .arg(QLatin1String(t.fields[i].name), table);
         }
         if (!problem.isEmpty()) {
-            findings.add(Verdict::NotOurSchema, problem);
+            findings.add(Verdict::OtherColumns, problem);
             return false;
         }
     }
@@ -153,18 +153,111 @@ void checkVersionRecord(const Database& db, FileCheck& findings)
                 .arg(formatPattern(version.toDouble(), QStringLiteral("0.0"))));
 }
 
+// Leaves the columns' conditions out of the engine's page check while it lives: the engine
+// tests them there only on a connection that may write (a read-only one reads the schema
+// without them), so they are tested by checkValues instead, alike on every connection.
+class PageCheckWithoutConditions {
+public:
+    explicit PageCheckWithoutConditions(const Database& db)
+        : m_db(db)
+    {
+        m_db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    }
+    ~PageCheckWithoutConditions()
+    {
+        try {
+            m_db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        } catch (const StoreError&) {
+            // Only a connection that is given up anyway fails on a pragma of its own.
+        }
+    }
+    PageCheckWithoutConditions(const PageCheckWithoutConditions&) = delete;
+    PageCheckWithoutConditions& operator=(const PageCheckWithoutConditions&) = delete;
+
+private:
+    const Database& m_db;
+};
+
 // The engine's check of every page: what it reports is its own words, kept as the detail.
-void checkPages(const Database& db, FileCheck& findings)
+// Returns whether the pages are sound.
+bool checkPages(const Database& db, FileCheck& findings)
 {
-    QSqlQuery q = db.query(QStringLiteral("PRAGMA quick_check"));
     QStringList found;
-    while (q.next())
-        found.append(q.value(0).toString());
-    q.finish();
+    {
+        const PageCheckWithoutConditions conditionsLeftOut(db);
+        QSqlQuery q = db.query(QStringLiteral("PRAGMA quick_check"));
+        while (q.next())
+            found.append(q.value(0).toString());
+        q.finish();
+    }
     if (found == QStringList({QStringLiteral("ok")}))
-        return;
+        return true;
     findings.add(Verdict::Damaged, QStringLiteral("the file is damaged"));
     findings.addDetail(found.join(QLatin1Char('\n')));
+    return false;
+}
+
+// Every value of these tables of the program's against its field's condition (see
+// schema::checkExpression), one line for each column with values that do not fit. One reading
+// of each table counts the misfits of all its columns.
+QStringList misfitValues(const Database& db, const std::vector<const schema::Table*>& tables)
+{
+    QStringList misfits;
+    for (const schema::Table* t : tables) {
+        QStringList counts;
+        std::vector<const char*> columns;
+        for (const schema::Field& f : t->fields) {
+            const QString condition = schema::checkExpression(f);
+            if (condition.isEmpty())
+                continue;
+            counts.append(QStringLiteral("sum(NOT (%1))").arg(condition));
+            columns.push_back(f.name);
+        }
+        if (counts.isEmpty())
+            continue;
+        // Names and conditions are our own schema's, never the file's.
+        QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM \"%2\"")
+                                   .arg(counts.join(QStringLiteral(", ")), QLatin1String(t->name)));
+        if (q.next()) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const qint64 rows = q.value(int(i)).toLongLong();
+                if (rows > 0)
+                    misfits.append(
+                        QStringLiteral("%1 of %2.%3 %4 not fit the field")
+                            .arg(rows == 1 ? QStringLiteral("a value")
+                                           : QStringLiteral("%1 values").arg(rows),
+                                QLatin1String(t->name), QLatin1String(columns[i]),
+                                rows == 1 ? QStringLiteral("does") : QStringLiteral("do")));
+            }
+        }
+        q.finish();
+    }
+    return misfits;
+}
+
+// A value that does not fit its field was written past the engine's checks: the file is
+// damaged.
+void checkValues(
+    const Database& db, const std::vector<const schema::Table*>& tables, FileCheck& findings)
+{
+    const QStringList misfits = misfitValues(db, tables);
+    if (misfits.isEmpty())
+        return;
+    findings.add(Verdict::Damaged, QStringLiteral("the file is damaged"));
+    findings.addDetail(misfits.join(QLatin1Char('\n')));
+}
+
+// The program's tables in the file that have the program's columns.
+std::vector<const schema::Table*> tablesWithOurColumns(const Database& db, FileCheck& findings)
+{
+    const std::vector<const schema::Table*> present = checkObjects(db, findings);
+    QSqlQuery columnsOf = db.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    std::vector<const schema::Table*> ours;
+    for (const schema::Table* t : present) {
+        if (checkColumns(columnsOf, *t, findings))
+            ours.push_back(t);
+    }
+    return ours;
 }
 
 FileCheck examine(const Database& db, bool pages)
@@ -178,19 +271,13 @@ FileCheck examine(const Database& db, bool pages)
                 QStringLiteral("it was made by a newer version of Drivetally"));
             return findings;
         }
-        const std::vector<const schema::Table*> present = checkObjects(db, findings);
-        QSqlQuery columnsOf
-            = db.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
-        bool versionTableIsOurs = false;
-        for (const schema::Table* t : present) {
-            const bool ours = checkColumns(columnsOf, *t, findings);
-            if (sameName(QStringLiteral("Opt"), t->name))
-                versionTableIsOurs = ours;
-        }
+        const std::vector<const schema::Table*> ourColumns = tablesWithOurColumns(db, findings);
+        const bool versionTableIsOurs = std::any_of(ourColumns.begin(), ourColumns.end(),
+            [](const schema::Table* t) { return sameName(QStringLiteral("Opt"), t->name); });
         if (versionTableIsOurs)
             checkVersionRecord(db, findings);
-        if (pages)
-            checkPages(db, findings);
+        if (pages && checkPages(db, findings))
+            checkValues(db, ourColumns, findings);
     } catch (const StoreError& e) {
         // A page the engine cannot read stops the look at once.
         if (e.kind() == StoreError::Kind::Damaged || e.kind() == StoreError::Kind::NotADatabase) {
@@ -213,6 +300,12 @@ FileCheck examineDatabase(const Database& db)
 FileCheck examineSchema(const Database& db)
 {
     return examine(db, false);
+}
+
+QStringList valuesThatDoNotFit(const Database& db)
+{
+    FileCheck passedOver;
+    return misfitValues(db, tablesWithOurColumns(db, passedOver));
 }
 
 FileCheck refusedFile(const StoreError& error)

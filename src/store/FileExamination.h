@@ -12,6 +12,11 @@ FileCheck examineDatabase(const Database& db);
 // record.
 FileCheck examineSchema(const Database& db);
 
+// Every value of the program's tables that does not fit its field, one line for each column
+// ("a value of Log.LogName does not fit the field"), alike on a connection that may write and
+// on one that may not; tables whose columns are not the program's are passed over.
+QStringList valuesThatDoNotFit(const Database& db);
+
 // The check of a file that could not be opened or read at all.
 FileCheck refusedFile(const StoreError& error);
 

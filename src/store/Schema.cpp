@@ -150,41 +150,49 @@ QString noNulCharacter(const QString& column)
 QString columnDefinition(const Field& f, bool isPrimaryKey)
 {
     const QString n = quoted(f.name);
+    QString definition = n + QLatin1Char(' ') + declaredType(f.type);
+    if (isPrimaryKey)
+        definition += QStringLiteral(" PRIMARY KEY");
+    if (f.type == T::Text || f.type == T::Memo)
+        definition += QStringLiteral(" COLLATE NOCASE");
+    const QString check = checkExpression(f);
+    if (!check.isEmpty())
+        definition += QStringLiteral(" CHECK (%1)").arg(check);
+    return definition;
+}
+
+} // namespace
+
+QString checkExpression(const Field& f)
+{
+    const QString n = quoted(f.name);
     switch (f.type) {
     case T::Long:
-        return n
-            + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
-            + QStringLiteral(" CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(n);
+        return QStringLiteral("%1 BETWEEN -2147483648 AND 2147483647").arg(n);
     case T::Integer:
-        return n
-            + (isPrimaryKey ? QStringLiteral(" INTEGER PRIMARY KEY") : QStringLiteral(" INTEGER"))
-            + QStringLiteral(" CHECK (%1 BETWEEN -32768 AND 32767)").arg(n);
+        return QStringLiteral("%1 BETWEEN -32768 AND 32767").arg(n);
     case T::Double:
-        return n + QStringLiteral(" REAL");
+        break;
     case T::DateTime:
         // Only a day of the calendar: moved by no days, a real date (or date and time) comes
         // back from the engine unchanged, while "2026-02-30" moves to March and "0000-00-00"
         // is no date at all.
-        return n
-            + QStringLiteral(" TEXT CHECK (%1 >= '0001' AND (date(%1, '+0 days') IS %1 OR "
-                             "datetime(%1, '+0 days') IS %1))")
-                  .arg(n);
+        return QStringLiteral(
+            "%1 >= '0001' AND (date(%1, '+0 days') IS %1 OR datetime(%1, '+0 days') IS %1)")
+            .arg(n);
     case T::YesNo:
-        return n + QStringLiteral(" INTEGER CHECK (%1 IN (-1, 0))").arg(n);
+        return QStringLiteral("%1 IN (-1, 0)").arg(n);
     case T::Text:
-        return n
-            + QStringLiteral(" TEXT COLLATE NOCASE CHECK (length(%1) BETWEEN %2 AND %3 AND %4)")
-                  .arg(n)
-                  .arg(f.emptyAllowed ? 0 : 1)
-                  .arg(f.size)
-                  .arg(noNulCharacter(n));
+        return QStringLiteral("length(%1) BETWEEN %2 AND %3 AND %4")
+            .arg(n)
+            .arg(f.emptyAllowed ? 0 : 1)
+            .arg(f.size)
+            .arg(noNulCharacter(n));
     case T::Memo:
-        return n + QStringLiteral(" TEXT COLLATE NOCASE CHECK (%1)").arg(noNulCharacter(n));
+        return noNulCharacter(n);
     }
-    return n;
+    return {};
 }
-
-} // namespace
 
 const std::vector<Table>& tables()
 {

@@ -54,6 +54,10 @@ std::vector<QString> createStatements(const Table& table);
 // The type a column of that field is declared with: "INTEGER", "REAL" or "TEXT".
 QString declaredType(FieldType type);
 
+// The condition every value of the field meets, as the column's CHECK constraint states it
+// (a value for which it is false does not fit the field); empty when any value fits.
+QString checkExpression(const Field& field);
+
 // The program's own indexes for speed ("CREATE INDEX IF NOT EXISTS"), for files made before
 // they were part of the schema.
 std::vector<QString> speedIndexStatements();

@@ -64,6 +64,14 @@ StoreError StoreError::fromSql(const QSqlError& error, const QString& doing)
     return fromEngine(ok ? code : 0, text, doing);
 }
 
+StoreError StoreError::refused(
+    const QString& doing, const QString& reason, const QString& engineText)
+{
+    StoreError error(Kind::Refused, doing, engineText);
+    error.m_reason = reason;
+    return error;
+}
+
 QString StoreError::text() const
 {
     return QString::fromStdString(what());
@@ -97,6 +105,8 @@ QString StoreError::reason() const
         if (m_code == 0 && m_engineText.startsWith(QLatin1String("the ")))
             return m_engineText;
         return QStringLiteral("the disk could not be written to (it may be full)");
+    case Kind::Refused:
+        return m_reason;
     case Kind::Missing:
     case Kind::Engine:
         break;

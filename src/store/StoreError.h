@@ -19,6 +19,7 @@ public:
         Missing, // an expected row or table is not there
         Damaged, // the file's contents are damaged
         Disk, // the disk refused to write or read (full, or a file too large)
+        Refused, // a check of opening refused the file before any work (see refused())
     };
 
     StoreError(Kind kind, QString doing, QString engineText = {}, int code = 0);
@@ -27,6 +28,10 @@ public:
     // The last failure on a connection of the engine's own interface.
     static StoreError fromHandle(sqlite3* handle, const QString& doing);
     static StoreError fromSql(const QSqlError& error, const QString& doing);
+    // A file that the checks of opening refused: `reason` is their own plain words, fit to
+    // follow "because"; `engineText` what the engine said of the file, if anything.
+    static StoreError refused(
+        const QString& doing, const QString& reason, const QString& engineText = {});
 
     Kind kind() const { return m_kind; }
     const QString& doing() const { return m_doing; }
@@ -49,4 +54,5 @@ private:
     QString m_doing;
     QString m_engineText;
     int m_code;
+    QString m_reason; // Refused: the checks' own words
 };

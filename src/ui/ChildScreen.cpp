@@ -3,6 +3,7 @@
 #include "common/AppContext.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "store/StoreError.h"
 #include "ui/ScreenFront.h"
 #include "ui/SelectAllText.h"
@@ -126,7 +127,11 @@ bool runOnDatabase(AppContext& ctx, Database::Access access,
     const std::function<void(const Database&)>& work, QString* failure)
 {
     try {
-        const Database db = Database::open(ctx.CurrentDbPath, access);
+        // Work that writes checks the file again as opening does: another program may have
+        // changed it since. Reading runs nothing of the file's own.
+        const Database db = access == Database::Access::ReadWrite
+            ? openDatabaseForWork(ctx.CurrentDbPath, WorkKind::Writing)
+            : Database::open(ctx.CurrentDbPath, access);
         work(db);
         return true;
     } catch (const StoreError& e) {

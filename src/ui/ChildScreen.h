@@ -84,8 +84,9 @@ private:
 
 namespace ui {
 
-// The one door from the screens to the database: opens the database at CurrentDbPath, runs one
-// piece of work on it and closes it. A failure of the database is the one message of the error
+// The one door from the screens to the database: opens the database at CurrentDbPath (after
+// the checks of opening, openDatabaseForWork, for work that may write), runs one piece of work
+// on it and closes it. A file that the checks refuse fails as the database does. A failure of the database is the one message of the error
 // convention, with the engine's own words as its details; or, given `failure`, its message is
 // left there for a screen that shows it in place (or not at all). False then, and nothing of
 // the work was kept (its transaction rolled back).

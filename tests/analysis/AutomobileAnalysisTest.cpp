@@ -1,4 +1,6 @@
 #include "AnalysisFixture.h"
+#include "ChildProcess.h"
+#include "CraftedFiles.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
@@ -526,22 +528,72 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT AutOdo FROM Aut")).toInt(), 12500);
     }
 
-    void aCorrectionThatCannotBeWrittenStopsTheAnalysis()
+    // A correction that cannot be written is refused in plain words, and the analysis goes on
+    // with the reading the database holds: another program's lock, a file that opening would
+    // refuse, and one that cannot be written to (root writes anything, so that row runs as an
+    // ordinary user in a child process).
+    void aCorrectionThatCannotBeWrittenIsRefusedPlainly_data()
     {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("locked") << "locked"
+                                << "another program is using the database";
+        QTest::newRow("trigger") << "trigger"
+                                 << "it holds the trigger wipe, which Drivetally never makes";
+        QTest::newRow("read-only") << "read-only"
+                                   << "the database or its folder cannot be written to";
+    }
+
+    void aCorrectionThatCannotBeWrittenIsRefusedPlainly()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
         TestEnv env;
-        const QString path = env.createOpenDatabase();
-        const Database other = Database::open(path);
-        addAutomobile(other, Automobile {});
-        // Another program holds the write lock past the wait for it.
+        const QString path = env.createOpenDatabase(QStringLiteral("shared/cars.mdb"));
+        {
+            const Database db = Database::open(path);
+            addAutomobile(db, Automobile {});
+            addEntry(db, 1, gas(5, QDate(2026, 2, 1), 11000, 10));
+            addEntry(db, 1, gas(6, QDate(2026, 3, 1), 11300, 10));
+        }
+        std::optional<Database> other;
         const ShortLockWait shortWait;
-        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        env.prompts.queueText(QStringLiteral("13000"));
-        const DataAnalysisReport report
-            = ProcessDataAnalysis(path, 1, env.clock, false, &env.prompts);
-        other.exec(QStringLiteral("ROLLBACK"));
-        QVERIFY(report.failed);
-        QVERIFY(!report.loan && !report.gas);
-        QCOMPARE(other.scalar(QStringLiteral("SELECT AutOdo FROM Aut")).toInt(), 12010);
+        if (cause == QLatin1String("locked")) {
+            // Another program holds the write lock past the wait for it.
+            other.emplace(Database::open(path));
+            other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        } else if (cause == QLatin1String("trigger")) {
+            Database::open(path).exec(QStringLiteral(
+                "CREATE TRIGGER wipe AFTER UPDATE ON Aut BEGIN DELETE FROM Log; END"));
+        } else {
+            crafted::shareReadOnly(path);
+        }
+        const QByteArray before = fileBytes(path);
+        const auto analyse = [&] {
+            env.prompts.queueText(QStringLiteral("13000"));
+            const DataAnalysisReport report
+                = ProcessDataAnalysis(path, 1, env.clock, false, &env.prompts);
+            const QString expected = analysisOdometerNotSaved(reason);
+            const bool told = env.prompts.messages() == QStringList({expected});
+            // 12,010 as stored: a reading of 13,000 would put it above the expected mileage.
+            const bool analysed = !report.failed && report.loan
+                && report.loan->contains(QStringLiteral("currently below your expected mileage"))
+                && report.gas;
+            return told && analysed ? 0 : 1;
+        };
+        if (cause == QLatin1String("read-only")) {
+            QCOMPARE(runInChild([&] { return becomeOrdinaryUser() ? analyse() : 2; }), 0);
+        } else {
+            QCOMPARE(analyse(), 0);
+            QCOMPARE(env.prompts.messages(),
+                QStringList({QStringLiteral("The new reading could not be saved because %1.  The "
+                                            "analysis goes on with the reading the database "
+                                            "holds.")
+                                 .arg(reason)}));
+        }
+        if (other)
+            other->exec(QStringLiteral("ROLLBACK"));
+        QCOMPARE(fileBytes(path), before);
     }
 
     void processWithoutPromptsAsksNothingAndWritesNothing()

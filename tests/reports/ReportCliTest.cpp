@@ -60,19 +60,24 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Commuter Sedan")));
     }
 
-    void theMaintenanceReportFillsItsWorkTableAsTheScreenDoes()
+    // The maintenance report works its rows out as the screen does, into a work table of its
+    // connection's own: printing writes nothing into the database, and leaves the rows a
+    // running program put in the file's own table as they were.
+    void theMaintenanceReportWritesNothingIntoTheFile()
     {
         Household h;
+        Database::open(h.path).exec(QStringLiteral(
+            "INSERT INTO RptMnt (RptMntKey, RptMntAut, RptMntLoc) VALUES (1, 1, 'the screen''s')"));
+        const QByteArray before = fileBytes(h.path);
         const CliRun run = cli({QStringLiteral("report"), h.path, QStringLiteral("maintenance"),
             QStringLiteral("--types"), QStringLiteral("as"), QStringLiteral("--pdf"),
             h.pdf(QStringLiteral("mnt"))});
         QCOMPARE(run.exitCode, 0);
-        const Database db = Database::open(h.path);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(RptMntTask, ' | ') FROM RptMnt"))
-                     .toString(),
-            QStringLiteral("Brake Inspection | Brake Inspection, Wash and Wax"));
-        QVERIFY(h.text(QStringLiteral("mnt"))
-                    .contains(QStringLiteral("Total for Family Van: 2 visits")));
+        QCOMPARE(fileBytes(h.path), before);
+        const QString text = h.text(QStringLiteral("mnt"));
+        QVERIFY(text.contains(QStringLiteral("Total for Family Van: 2 visits")));
+        QVERIFY(text.contains(QStringLiteral("Brake Inspection, Wash and Wax")));
+        QVERIFY(!text.contains(QStringLiteral("the screen's")));
     }
 
     void refusalsAreTheScreensMessages_data()

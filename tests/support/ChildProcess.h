@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QTest>
+#include <csignal>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 // Runs `work` (returning an exit code) in a child process and waits for it, to test what a
@@ -18,8 +18,7 @@ template <typename Work> int runInChild(Work work, int killAfterMs = 0)
         int code = 125;
         try {
             code = work();
-        } catch (...) {
-        }
+        } catch (...) { }
         _exit(code);
     }
     if (killAfterMs > 0) {
@@ -29,6 +28,13 @@ template <typename Work> int runInChild(Work work, int killAfterMs = 0)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// Makes the calling process an ordinary user's (nobody's), for whom the permissions of files
+// hold: root may write anything. True when it runs as one.
+inline bool becomeOrdinaryUser()
+{
+    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
 }
 
 // Ends the calling process at once, as a crash or a power cut would end the program.

@@ -85,11 +85,12 @@ void zeroRootPage(const QString& path, const QString& name)
 
 QStringList kinds()
 {
-    return {QStringLiteral("trigger"), QStringLiteral("view"), QStringLiteral("extra table"),
-        QStringLiteral("extra index"), QStringLiteral("renamed column"),
-        QStringLiteral("extra column"), QStringLiteral("column type"),
-        QStringLiteral("newer version"), QStringLiteral("damaged page"),
-        QStringLiteral("hot journal")};
+    return {QStringLiteral("trigger"), QStringLiteral("work-table trigger"), QStringLiteral("view"),
+        QStringLiteral("extra table"), QStringLiteral("extra index"),
+        QStringLiteral("renamed column"), QStringLiteral("extra column"),
+        QStringLiteral("column type"), QStringLiteral("newer version"),
+        QStringLiteral("damaged page"), QStringLiteral("misfit value"),
+        QStringLiteral("hot journal"), QStringLiteral("write-ahead log")};
 }
 
 void makeDatabase(const QString& path, const QDateTime& now)
@@ -114,6 +115,27 @@ QString make(const QString& path, const QString& kind, const QDateTime& now)
         zeroRootPage(path, QStringLiteral("Log"));
         return QStringLiteral("the file is damaged");
     }
+    if (kind == QLatin1String("misfit value")) {
+        // Written past the engine's checks, as another program can: 60 characters in a field
+        // of 50.
+        Database db = Database::open(path);
+        db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        db.exec(QStringLiteral("UPDATE Log SET LogName = ? WHERE LogKey = 1"),
+            {QString(60, QLatin1Char('n'))});
+        return QStringLiteral("the file is damaged");
+    }
+    if (kind == QLatin1String("write-ahead log")) {
+        // As another program leaves it: the log is folded back into the file when it closes,
+        // which stays in that mode.
+        {
+            Database db = Database::open(path);
+            if (db.scalar(QStringLiteral("PRAGMA journal_mode=WAL")).toString()
+                != QLatin1String("wal"))
+                throw std::runtime_error("cannot switch the file to write-ahead log mode");
+            db.exec(QStringLiteral("UPDATE Log SET LogName = 'Corner Fuel Stop' WHERE LogKey = 1"));
+        }
+        return writeAheadLogProblem(path);
+    }
     struct Change {
         const char* kind;
         const char* sql;
@@ -121,6 +143,10 @@ QString make(const QString& path, const QString& kind, const QDateTime& now)
     };
     static const Change changes[] = {
         {"trigger", nullptr, "it holds the trigger Wipe, which Drivetally never makes"},
+        {"work-table trigger",
+            "CREATE TRIGGER wipe AFTER INSERT ON RptMnt BEGIN DELETE FROM Log; DELETE FROM Aut; "
+            "END",
+            "it holds the trigger wipe, which Drivetally never makes"},
         {"view", "CREATE VIEW Costs AS SELECT LogCost FROM Log",
             "it holds the view Costs, which Drivetally never makes"},
         {"extra table", "CREATE TABLE Notes (Body TEXT)",
@@ -154,6 +180,21 @@ QString make(const QString& path, const QString& kind, const QDateTime& now)
         return QLatin1String(c.problem);
     }
     throw std::invalid_argument("no such kind of file: " + kind.toStdString());
+}
+
+QString writeAheadLogProblem(const QString& path)
+{
+    return QStringLiteral("it is kept in write-ahead log (WAL) mode, which Drivetally does not "
+                          "use: part of it may lie in files beside it (sqlite3 %1 "
+                          "\"PRAGMA journal_mode=DELETE\" makes it one file again)")
+        .arg(path);
+}
+
+QString interruptedSaveProblem(const QString& path)
+{
+    return QStringLiteral("a save to it was interrupted and waits to be rolled back (opening it "
+                          "in Drivetally, or drivetally-cli info %1, rolls it back)")
+        .arg(path);
 }
 
 void interruptSave(const QString& path)
@@ -232,6 +273,27 @@ void lockOutputFolder(const QString& database)
     QFile::setPermissions(database, QFileDevice::Permissions(0x6666));
     QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+}
+
+QString shareReadOnly(const QString& path)
+{
+    using P = QFile::Permission;
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    QDir above(folder);
+    above.cdUp();
+    const QString out = above.filePath(QStringLiteral("out"));
+    const QFileDevice::Permissions readable
+        = P::ReadOwner | P::ReadUser | P::ReadGroup | P::ReadOther;
+    const QFileDevice::Permissions open
+        = readable | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther;
+    const QFileDevice::Permissions anyoneWrites
+        = open | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther;
+    if (!QDir().mkpath(out) || !QFile::setPermissions(out, anyoneWrites)
+        || !QFile::setPermissions(path, readable) || !QFile::setPermissions(folder, open)
+        || !QFile::setPermissions(above.path(), open | P::WriteOwner | P::WriteUser))
+        throw std::runtime_error("cannot share the file read-only");
+    return out;
 }
 
 QMap<QString, QByteArray> folderBytes(const QString& folder)

@@ -9,13 +9,20 @@
 // new database holding one automobile and one fill-up, and files with an interrupted save.
 namespace crafted {
 
-// "trigger", "view", "extra table", "extra index", "renamed column", "extra column",
-// "column type", "newer version", "damaged page", "hot journal".
+// "trigger", "work-table trigger" (one that empties the household when a report fills its
+// work table), "view", "extra table", "extra index", "renamed column", "extra column",
+// "column type", "newer version", "damaged page", "misfit value" (a text longer than its
+// field), "hot journal", "write-ahead log".
 QStringList kinds();
 
 // Makes a file of that kind at `path` and returns the problem a check of it finds first (for
 // "hot journal": the problem of what rolling it back would leave).
 QString make(const QString& path, const QString& kind, const QDateTime& now);
+
+// What the checks say of a file in write-ahead log mode, and of one beside which a save waits
+// to be rolled back.
+QString writeAheadLogProblem(const QString& path);
+QString interruptedSaveProblem(const QString& path);
 
 // A database at `path` with one automobile and one fill-up.
 void makeDatabase(const QString& path, const QDateTime& now);
@@ -52,6 +59,11 @@ QMap<QString, RefusedOutput> makeRefusedOutputs(
 // Readies the places of makeRefusedOutputs for a write as an ordinary user (root may write
 // anything): the database and its folder open to everyone, the folder "locked" to nobody.
 void lockOutputFolder(const QString& database);
+
+// Makes the database at `path` and its folder read-only for everyone, the folders above it
+// open to every user, and a folder "out" beside that folder in which anyone may write (for the
+// outputs of a command run as an ordinary user). Returns the path of "out".
+QString shareReadOnly(const QString& path);
 
 // The bytes of the file and of every file beside it, by name: what a refusal must leave as it
 // was.

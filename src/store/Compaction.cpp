@@ -277,6 +277,13 @@ CompactionResult compactDatabaseFile(const QString& path,
 
     // Held to the end: no other program commits to the file between the copy and the rename,
     // and one that is writing to it now makes the compaction wait, then refuse.
+    // The engine rolls back an interrupted save as it opens the file: only when what that
+    // leaves passes the checks of opening.
+    if (hasInterruptedSave(file)) {
+        const FileCheck after = rollBackInterruptedSave(file);
+        if (!after.sound())
+            throw refusalError(file, after);
+    }
     Database original = Database::open(file);
     Transaction hold(original);
     // A file that opening refuses is not ours to rewrite: a trigger of its own, for one, would
@@ -299,7 +306,9 @@ CompactionResult compactDatabaseFile(const QString& path,
     pass(CompactionStep::Copied);
 
     {
-        Database compacted = Database::open(copy.path(), Database::Access::ReadOnly);
+        // On a connection that may write, the engine's check also tests every value against
+        // its column's condition: a value that does not fit, copied from the file, refuses it.
+        Database compacted = Database::open(copy.path());
         readThroughMemoryMap(compacted);
         const QString verdict = compacted.scalar(QStringLiteral("PRAGMA quick_check")).toString();
         if (verdict != QLatin1String("ok"))

@@ -246,6 +246,7 @@ OpenedFile openForWork(const QString& path, WorkKind kind)
     } catch (const StoreError& e) {
         opened.db.reset();
         opened.check = refusedFile(e);
+        opened.error = e;
         return opened;
     }
     if (!opened.check.sound()) {
@@ -284,6 +285,7 @@ StoreError refusalError(const QString& path, const FileCheck& check)
     case Verdict::ReadOnly:
         return StoreError(StoreError::Kind::ReadOnly, doing, check.detail);
     case Verdict::Damaged:
+        // The engine's words say what it found; the kind says it plainly.
         return StoreError(StoreError::Kind::Damaged, doing, check.detail);
     default:
         break;
@@ -294,6 +296,8 @@ StoreError refusalError(const QString& path, const FileCheck& check)
 Database openDatabaseForWork(const QString& path, WorkKind kind)
 {
     OpenedFile opened = openForWork(path, kind);
+    if (opened.error)
+        throw *opened.error;
     if (!opened.db)
         throw refusalError(path, opened.check);
     return std::move(*opened.db);

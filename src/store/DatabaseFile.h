@@ -103,12 +103,14 @@ enum class WorkKind {
 struct OpenedFile {
     FileCheck check;
     std::optional<Database> db; // only when the file is sound
+    // The engine's own failure, when the file could not be opened or read at all (missing,
+    // another program's, locked by one).
+    std::optional<StoreError> error;
 };
 OpenedFile openForWork(const QString& path, WorkKind kind = WorkKind::Opening);
 
-// The same for code whose failures are StoreError: the connection, or a StoreError whose
-// reason() is the check's reason (a file that cannot be written, or is damaged, fails as the
-// engine's own errors of those kinds do).
+// The same for code whose failures are StoreError: the connection, or the engine's own
+// failure, or a StoreError whose reason() is the check's reason (refusalError).
 Database openDatabaseForWork(const QString& path, WorkKind kind);
 
 // Gives the connection an empty temporary table of the work table's name (RptChk, RptMnt,
@@ -117,7 +119,8 @@ Database openDatabaseForWork(const QString& path, WorkKind kind);
 // written to.
 void useTemporaryWorkTable(const Database& db, const QString& table);
 
-// The check's refusal as the one exception the store throws.
+// The check's refusal as the one exception the store throws: a file that cannot be written, or
+// is damaged, fails as the engine's own errors of those kinds do, any other as Refused.
 StoreError refusalError(const QString& path, const FileCheck& check);
 
 // Whether the file's header says it is kept in the engine's write-ahead log mode.

@@ -197,41 +197,38 @@ bool checkPages(const Database& db, FileCheck& findings)
     return false;
 }
 
-// Every value of these tables of the program's against its field's condition (see
+// Every value of one of the program's tables against its field's condition (see
 // schema::checkExpression), one line for each column with values that do not fit. One reading
-// of each table counts the misfits of all its columns.
-QStringList misfitValues(const Database& db, const std::vector<const schema::Table*>& tables)
+// of the table counts the misfits of all its columns.
+QStringList misfitValues(const Database& db, const schema::Table* t)
 {
-    QStringList misfits;
-    for (const schema::Table* t : tables) {
-        QStringList counts;
-        std::vector<const char*> columns;
-        for (const schema::Field& f : t->fields) {
-            const QString condition = schema::checkExpression(f);
-            if (condition.isEmpty())
-                continue;
-            counts.append(QStringLiteral("sum(NOT (%1))").arg(condition));
-            columns.push_back(f.name);
-        }
-        if (counts.isEmpty())
+    QStringList counts;
+    std::vector<const char*> columns;
+    for (const schema::Field& f : t->fields) {
+        const QString condition = schema::checkExpression(f);
+        if (condition.isEmpty())
             continue;
-        // Names and conditions are our own schema's, never the file's.
-        QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM \"%2\"")
-                                   .arg(counts.join(QStringLiteral(", ")), QLatin1String(t->name)));
-        if (q.next()) {
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const qint64 rows = q.value(int(i)).toLongLong();
-                if (rows > 0)
-                    misfits.append(
-                        QStringLiteral("%1 of %2.%3 %4 not fit the field")
-                            .arg(rows == 1 ? QStringLiteral("a value")
-                                           : QStringLiteral("%1 values").arg(rows),
-                                QLatin1String(t->name), QLatin1String(columns[i]),
-                                rows == 1 ? QStringLiteral("does") : QStringLiteral("do")));
-            }
-        }
-        q.finish();
+        counts.append(QStringLiteral("sum(NOT (%1))").arg(condition));
+        columns.push_back(f.name);
     }
+    QStringList misfits;
+    if (counts.isEmpty())
+        return misfits;
+    // Names and conditions are our own schema's, never the file's.
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM \"%2\"")
+                               .arg(counts.join(QStringLiteral(", ")), QLatin1String(t->name)));
+    if (q.next()) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const qint64 rows = q.value(int(i)).toLongLong();
+            if (rows > 0)
+                misfits.append(QStringLiteral("%1 of %2.%3 %4 not fit the field")
+                                   .arg(rows == 1 ? QStringLiteral("a value")
+                                                  : QStringLiteral("%1 values").arg(rows),
+                                       QLatin1String(t->name), QLatin1String(columns[i]),
+                                       rows == 1 ? QStringLiteral("does") : QStringLiteral("do")));
+        }
+    }
+    q.finish();
     return misfits;
 }
 
@@ -240,7 +237,9 @@ QStringList misfitValues(const Database& db, const std::vector<const schema::Tab
 void checkValues(
     const Database& db, const std::vector<const schema::Table*>& tables, FileCheck& findings)
 {
-    const QStringList misfits = misfitValues(db, tables);
+    QStringList misfits;
+    for (const schema::Table* t : tables)
+        misfits += misfitValues(db, t);
     if (misfits.isEmpty())
         return;
     findings.add(Verdict::Damaged, QStringLiteral("the file is damaged"));
@@ -305,7 +304,15 @@ FileCheck examineSchema(const Database& db)
 QStringList valuesThatDoNotFit(const Database& db)
 {
     FileCheck passedOver;
-    return misfitValues(db, tablesWithOurColumns(db, passedOver));
+    QStringList misfits;
+    for (const schema::Table* t : tablesWithOurColumns(db, passedOver)) {
+        try {
+            misfits += misfitValues(db, t);
+        } catch (const StoreError&) {
+            // A table the engine cannot read is damage that its own check reports.
+        }
+    }
+    return misfits;
 }
 
 FileCheck refusedFile(const StoreError& error)

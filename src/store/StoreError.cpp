@@ -67,7 +67,9 @@ StoreError StoreError::fromSql(const QSqlError& error, const QString& doing)
 StoreError StoreError::refused(
     const QString& doing, const QString& reason, const QString& engineText)
 {
-    StoreError error(Kind::Refused, doing, engineText);
+    // The checks' words lead the text of logs and details too.
+    StoreError error(Kind::Refused, doing,
+        engineText.isEmpty() ? reason : reason + QStringLiteral(": ") + engineText);
     error.m_reason = reason;
     return error;
 }

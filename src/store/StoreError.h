@@ -29,7 +29,8 @@ public:
     static StoreError fromHandle(sqlite3* handle, const QString& doing);
     static StoreError fromSql(const QSqlError& error, const QString& doing);
     // A file that the checks of opening refused: `reason` is their own plain words, fit to
-    // follow "because"; `engineText` what the engine said of the file, if anything.
+    // follow "because"; `engineText` what the engine said of the file, if anything. The text
+    // and the detail carry both.
     static StoreError refused(
         const QString& doing, const QString& reason, const QString& engineText = {});
 

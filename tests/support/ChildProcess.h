@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <csignal>
+#include <grp.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,8 @@ template <typename Work> int runInChild(Work work, int killAfterMs = 0)
 // hold: root may write anything. True when it runs as one.
 inline bool becomeOrdinaryUser()
 {
-    return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0);
+    return ::geteuid() != 0
+        || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
 }
 
 // Ends the calling process at once, as a crash or a power cut would end the program.

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <grp.h>
+#include <unistd.h>
 
 // Runs the built drivetally-cli (DRIVETALLY_CLI, set by the test's CMake) as a script would,
 // and keeps what it said and how it ended (-1 when it did not end by itself).
@@ -13,11 +15,23 @@ struct CliRun {
     QString err;
 };
 
+// Who runs it: root (as the tests run), or an ordinary user, for whom the permissions of files
+// hold (root may write anything).
+enum class CliUser { Root, Ordinary };
+
 inline CliRun cli(const QStringList& arguments,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    CliUser user = CliUser::Root)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (user == CliUser::Ordinary) {
+        process.setChildProcessModifier([] {
+            if (::geteuid() == 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(126);
+        });
+    }
     process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

@@ -107,6 +107,11 @@ void makeDatabase(const QString& path, const QDateTime& now)
 QString make(const QString& path, const QString& kind, const QDateTime& now)
 {
     makeDatabase(path, now);
+    return craft(path, kind);
+}
+
+QString craft(const QString& path, const QString& kind)
+{
     if (kind == QLatin1String("hot journal")) {
         plantJournal(path);
         return QStringLiteral("it holds the trigger Wipe, which Drivetally never makes");
@@ -120,7 +125,8 @@ QString make(const QString& path, const QString& kind, const QDateTime& now)
         // of 50.
         Database db = Database::open(path);
         db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-        db.exec(QStringLiteral("UPDATE Log SET LogName = ? WHERE LogKey = 1"),
+        db.exec(QStringLiteral("UPDATE Log SET LogName = ? WHERE LogKey = (SELECT min(LogKey) "
+                               "FROM Log)"),
             {QString(60, QLatin1Char('n'))});
         return QStringLiteral("the file is damaged");
     }
@@ -132,7 +138,7 @@ QString make(const QString& path, const QString& kind, const QDateTime& now)
             if (db.scalar(QStringLiteral("PRAGMA journal_mode=WAL")).toString()
                 != QLatin1String("wal"))
                 throw std::runtime_error("cannot switch the file to write-ahead log mode");
-            db.exec(QStringLiteral("UPDATE Log SET LogName = 'Corner Fuel Stop' WHERE LogKey = 1"));
+            db.exec(QStringLiteral("UPDATE Opt SET OptLastUse = OptLastUse"));
         }
         return writeAheadLogProblem(path);
     }
@@ -151,8 +157,8 @@ QString make(const QString& path, const QString& kind, const QDateTime& now)
             "it holds the view Costs, which Drivetally never makes"},
         {"extra table", "CREATE TABLE Notes (Body TEXT)",
             "it holds the table Notes, which is not one of Drivetally's"},
-        {"extra index", "CREATE UNIQUE INDEX LogNameOnce ON Log (LogName)",
-            "it holds the index LogNameOnce on Log, which is not one of Drivetally's"},
+        {"extra index", "CREATE INDEX LogByName ON Log (LogName)",
+            "it holds the index LogByName on Log, which is not one of Drivetally's"},
         {"renamed column", "ALTER TABLE Log RENAME COLUMN LogName TO LogNam",
             "the table Log has the column LogNam where Drivetally keeps LogName"},
         {"extra column", "ALTER TABLE Aut ADD COLUMN AutColor TEXT",

@@ -18,6 +18,8 @@ QStringList kinds();
 // Makes a file of that kind at `path` and returns the problem a check of it finds first (for
 // "hot journal": the problem of what rolling it back would leave).
 QString make(const QString& path, const QString& kind, const QDateTime& now);
+// Makes the database at `path` into a file of that kind, likewise.
+QString craft(const QString& path, const QString& kind);
 
 // What the checks say of a file in write-ahead log mode, and of one beside which a save waits
 // to be rolled back.

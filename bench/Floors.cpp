@@ -161,9 +161,10 @@ void setOdometer(sqlite3* db, qint32 autKey, qint32 odometer, const QDate& date)
     s.step();
 }
 
-// The reads of the checks before any work, and the look for rows without their automobile:
-// each key column's distinct keys through its index, the links by a scan.
-void checkForWork(Connection& db)
+// The reads of the checks before any work: the stamps, the schema's objects, every table's
+// columns, the version record and the engine's check of every page (on a connection that may
+// write, that check also tests every value against its column's condition).
+void checkReads(Connection& db)
 {
     {
         Statement stamp(db, "PRAGMA user_version");
@@ -184,6 +185,13 @@ void checkForWork(Connection& db)
         while (pages.step())
             readAll(pages, 1);
     }
+}
+
+// The checks before any work, and the look for rows without their automobile: each key
+// column's distinct keys through its index, the links by a scan.
+void checkForWork(Connection& db)
+{
+    checkReads(db);
     db.exec("BEGIN IMMEDIATE");
     std::vector<qint64> automobiles;
     {
@@ -218,6 +226,12 @@ void checkForWork(Connection& db)
 }
 
 } // namespace
+
+void checkBeforeWork(const QString& path)
+{
+    Connection db(path);
+    checkReads(db);
+}
 
 void openChecked(const QString& path)
 {

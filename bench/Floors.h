@@ -14,6 +14,8 @@ namespace floors {
 // columns, the version record, the engine's check of every page), look for rows without their
 // automobile in one transaction, read the maintenance date and start a usage period.
 void openChecked(const QString& path);
+// A connection for one action that writes, after the reads of those checks.
+void checkBeforeWork(const QString& path);
 // The same, then read the filter's automobiles and the list's first screen of rows.
 void openAndList(const QString& path, int screenRows);
 // The list's first screen for one automobile, then for all active ones (each its own opening).

@@ -7,6 +7,7 @@
 #include "common/Format.h"
 #include "session/DatabaseSession.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "transactions/ExpenseEntry.h"
 #include "transactions/FillUp.h"
 #include "transactions/FuelChain.h"
@@ -129,6 +130,19 @@ void openOp(benchmark::State& state, const Size& size, bool floor)
     }
 }
 
+// What each action that writes pays before its work: the checks of opening once more, for the
+// file may have been changed since it was opened.
+void checkedAction(benchmark::State& state, const Size& size, bool floor)
+{
+    const QString path = workingCopy(household(size), QStringLiteral("checked"));
+    for (auto _ : state) {
+        if (floor)
+            floors::checkBeforeWork(path);
+        else
+            benchmark::DoNotOptimize(openDatabaseForWork(path, WorkKind::Writing).path());
+    }
+}
+
 void openAndList(benchmark::State& state, const Size& size, bool floor)
 {
     const QString path = workingCopy(household(size), QStringLiteral("open"));
@@ -218,6 +232,7 @@ void recomputeChain(benchmark::State& state, const Size& size, bool floor)
 }
 
 const bool registered = registerOperation("open", openOp)
+    && registerOperation("checked-action", checkedAction)
     && registerOperation("open+list", openAndList) && registerOperation("filter", filterOneAndBack)
     && registerOperation("save-fillup", saveFillUp)
     && registerOperation("save-maintenance", saveMaintenance)

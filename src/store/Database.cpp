@@ -133,8 +133,7 @@ Database Database::open(const QString& path, Access access)
         return db;
     // Every later save would fail on a file or folder we cannot write (the folder holds
     // the journal while a change is written).
-    if (sqlite3_db_readonly(db.handle(), "main") == 1
-        || !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+    if (db.readOnly() || !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
         throw StoreError(
             StoreError::Kind::ReadOnly, doing, QStringLiteral("the file is read-only"));
     db.applyConnectionSettings();
@@ -259,6 +258,11 @@ bool Database::hasTable(const QString& table) const
                {table})
                .toInt()
         > 0;
+}
+
+bool Database::readOnly() const
+{
+    return sqlite3_db_readonly(handle(), "main") != 0;
 }
 
 sqlite3* Database::handle() const

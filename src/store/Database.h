@@ -49,6 +49,8 @@ public:
     static void run(QSqlQuery& prepared, const QVariantList& binds, const QString& doing);
 
     bool hasTable(const QString& table) const;
+    // Whether the engine opened the file read-only (asked to, or the file cannot be written).
+    bool readOnly() const;
     // The engine's own handle, for the few hot paths that read many rows at once.
     sqlite3* handle() const;
 

@@ -192,6 +192,19 @@ std::optional<FileCheck> checkBeforeOpening(const QString& path)
     return check;
 }
 
+// The connection the checks look at a file through, changing nothing. The engine tests the
+// columns' conditions in its page check only on a connection that may write, so a file that
+// may be written is looked at through one that is kept from writing; one that may not through
+// a read-only connection, on which examineDatabase tests the values itself.
+Database examiningConnection(const QString& path)
+{
+    if (!writable(path))
+        return Database::open(path, Database::Access::ReadOnly);
+    Database db = Database::open(path);
+    db.exec(QStringLiteral("PRAGMA query_only = ON"));
+    return db;
+}
+
 } // namespace
 
 FileCheck checkDatabaseFile(const QString& path)
@@ -201,8 +214,7 @@ FileCheck checkDatabaseFile(const QString& path)
         check = *before;
     } else {
         try {
-            const Database db = Database::open(path, Database::Access::ReadOnly);
-            check = examineDatabase(db);
+            check = examineDatabase(examiningConnection(path));
         } catch (const StoreError& e) {
             return refusedFile(e);
         }
@@ -240,9 +252,14 @@ OpenedFile openForWork(const QString& path, WorkKind kind)
             return opened;
     }
     try {
-        opened.db.emplace(Database::open(path,
-            kind == WorkKind::Reading ? Database::Access::ReadOnly : Database::Access::ReadWrite));
-        opened.check = examineDatabase(*opened.db);
+        if (kind == WorkKind::Reading) {
+            opened.check = examineDatabase(examiningConnection(path));
+            if (opened.check.sound())
+                opened.db.emplace(Database::open(path, Database::Access::ReadOnly));
+        } else {
+            opened.db.emplace(Database::open(path));
+            opened.check = examineDatabase(*opened.db);
+        }
     } catch (const StoreError& e) {
         opened.db.reset();
         opened.check = refusedFile(e);

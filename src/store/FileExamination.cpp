@@ -153,43 +153,16 @@ void checkVersionRecord(const Database& db, FileCheck& findings)
                 .arg(formatPattern(version.toDouble(), QStringLiteral("0.0"))));
 }
 
-// Leaves the columns' conditions out of the engine's page check while it lives: the engine
-// tests them there only on a connection that may write (a read-only one reads the schema
-// without them), so they are tested by checkValues instead, alike on every connection.
-class PageCheckWithoutConditions {
-public:
-    explicit PageCheckWithoutConditions(const Database& db)
-        : m_db(db)
-    {
-        m_db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-    }
-    ~PageCheckWithoutConditions()
-    {
-        try {
-            m_db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
-        } catch (const StoreError&) {
-            // Only a connection that is given up anyway fails on a pragma of its own.
-        }
-    }
-    PageCheckWithoutConditions(const PageCheckWithoutConditions&) = delete;
-    PageCheckWithoutConditions& operator=(const PageCheckWithoutConditions&) = delete;
-
-private:
-    const Database& m_db;
-};
-
 // The engine's check of every page: what it reports is its own words, kept as the detail.
-// Returns whether the pages are sound.
+// On a connection that may write it also tests every value against its column's condition;
+// one that may not reads the schema without the conditions. Returns whether it found nothing.
 bool checkPages(const Database& db, FileCheck& findings)
 {
     QStringList found;
-    {
-        const PageCheckWithoutConditions conditionsLeftOut(db);
-        QSqlQuery q = db.query(QStringLiteral("PRAGMA quick_check"));
-        while (q.next())
-            found.append(q.value(0).toString());
-        q.finish();
-    }
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA quick_check"));
+    while (q.next())
+        found.append(q.value(0).toString());
+    q.finish();
     if (found == QStringList({QStringLiteral("ok")}))
         return true;
     findings.add(Verdict::Damaged, QStringLiteral("the file is damaged"));
@@ -275,7 +248,8 @@ FileCheck examine(const Database& db, bool pages)
             [](const schema::Table* t) { return sameName(QStringLiteral("Opt"), t->name); });
         if (versionTableIsOurs)
             checkVersionRecord(db, findings);
-        if (pages && checkPages(db, findings))
+        // Where the engine leaves the conditions out, the values are tested against them here.
+        if (pages && checkPages(db, findings) && db.readOnly())
             checkValues(db, ourColumns, findings);
     } catch (const StoreError& e) {
         // A page the engine cannot read stops the look at once.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+Q_DECLARE_METATYPE(crafted::ReadOnly)
+
 namespace {
 
 // How a subcommand uses the database it is given.
@@ -41,6 +43,8 @@ QList<Command> commandsOnAFile()
         {"report", {"--layout", "rptgas.rpt", "--pdf", "OUT/gas.pdf"}, Use::Reads},
         {"analysis", {"--automobile", "1"}, Use::Reads},
         {"graph", {"--automobile", "1", "--graph", "cost"}, Use::Reads},
+        {"graph", {"--automobile", "1", "--graph", "economy", "--png", "OUT/economy.png"},
+            Use::Reads},
         {"export", {"OUT/out.csv"}, Use::Reads},
         {"import", {"OUT/in.csv", "--automobile", "1", "--dry-run"}, Use::Reads},
         {"import", {"OUT/in.csv", "--automobile", "1"}, Use::Writes},
@@ -159,7 +163,6 @@ private slots:
             QVERIFY2(crafted::folderBytes(QFileInfo(file).absolutePath()) == before,
                 qPrintable(described(command) + QStringLiteral(" changed the folder")));
         }
-        QVERIFY(!QFile::exists(out + QStringLiteral("/out.csv")));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList({"in.csv"}));
     }
 
@@ -167,12 +170,20 @@ private slots:
     // every command that only reads works and changes nothing, the maintenance report
     // included (its rows go to a table of its own connection); the commands that write refuse
     // in plain words. Root may write anything, so the commands run as an ordinary user.
+    void aFileThatCannotBeWrittenIsReadAndLeftAsItWas_data()
+    {
+        QTest::addColumn<crafted::ReadOnly>("readOnly");
+        QTest::newRow("file") << crafted::ReadOnly::File;
+        QTest::newRow("folder") << crafted::ReadOnly::Folder;
+    }
+
     void aFileThatCannotBeWrittenIsReadAndLeftAsItWas()
     {
+        QFETCH(crafted::ReadOnly, readOnly);
         TestEnv env;
         const QString file = env.path(QStringLiteral("data/cars.mdb"));
         QCOMPARE(cli({QStringLiteral("sample"), file}).exitCode, 0);
-        const QString out = crafted::shareReadOnly(file);
+        const QString out = crafted::shareReadOnly(file, readOnly);
         writeImportFile(out + QStringLiteral("/in.csv"));
         const QMap<QString, QByteArray> before
             = crafted::folderBytes(QFileInfo(file).absolutePath());
@@ -204,7 +215,7 @@ private slots:
             QVERIFY2(crafted::folderBytes(QFileInfo(file).absolutePath()) == before,
                 qPrintable(described(command) + QStringLiteral(" changed the folder")));
         }
-        for (const char* made : {"mnt.pdf", "cst.pdf", "gas.pdf", "out.csv"})
+        for (const char* made : {"mnt.pdf", "cst.pdf", "gas.pdf", "out.csv", "economy.png"})
             QVERIFY2(QFileInfo(out + QLatin1Char('/') + QLatin1String(made)).size() > 0, made);
     }
 
@@ -285,13 +296,15 @@ private slots:
     void checkAndInfoFindAValueThatDoesNotFit_data()
     {
         QTest::addColumn<bool>("writable");
-        QTest::newRow("writable") << true;
-        QTest::newRow("read-only") << false;
+        QTest::addColumn<QString>("detail"); // the engine's words, or where it is silent ours
+        QTest::newRow("writable") << true << "CHECK constraint failed in Log";
+        QTest::newRow("read-only") << false << "a value of Log.LogName does not fit the field";
     }
 
     void checkAndInfoFindAValueThatDoesNotFit()
     {
         QFETCH(bool, writable);
+        QFETCH(QString, detail);
         TestEnv env;
         const QString file = env.path(QStringLiteral("data/cars.mdb"));
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
@@ -306,7 +319,7 @@ private slots:
         QCOMPARE(check.exitCode, 1);
         QCOMPARE(complaints(check).mid(complaints(check).size() - 3),
             QStringList({"drivetally-cli: " + file + ": the file is damaged.",
-                "drivetally-cli: detail: a value of Log.LogName does not fit the field",
+                "drivetally-cli: detail: " + detail,
                 "drivetally-cli: " + file
                     + " is not a sound Drivetally database; nothing was changed."}));
 

@@ -281,7 +281,7 @@ void lockOutputFolder(const QString& database)
         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
 }
 
-QString shareReadOnly(const QString& path)
+QString shareReadOnly(const QString& path, ReadOnly what)
 {
     using P = QFile::Permission;
     const QFileInfo file(path);
@@ -295,8 +295,11 @@ QString shareReadOnly(const QString& path)
         = readable | P::ExeOwner | P::ExeUser | P::ExeGroup | P::ExeOther;
     const QFileDevice::Permissions anyoneWrites
         = open | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther;
+    const QFileDevice::Permissions anyoneWritesTheFile
+        = readable | P::WriteOwner | P::WriteUser | P::WriteGroup | P::WriteOther;
     if (!QDir().mkpath(out) || !QFile::setPermissions(out, anyoneWrites)
-        || !QFile::setPermissions(path, readable) || !QFile::setPermissions(folder, open)
+        || !QFile::setPermissions(path, what == ReadOnly::Folder ? anyoneWritesTheFile : readable)
+        || !QFile::setPermissions(folder, what == ReadOnly::File ? anyoneWrites : open)
         || !QFile::setPermissions(above.path(), open | P::WriteOwner | P::WriteUser))
         throw std::runtime_error("cannot share the file read-only");
     return out;

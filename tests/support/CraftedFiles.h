@@ -62,10 +62,12 @@ QMap<QString, RefusedOutput> makeRefusedOutputs(
 // anything): the database and its folder open to everyone, the folder "locked" to nobody.
 void lockOutputFolder(const QString& database);
 
-// Makes the database at `path` and its folder read-only for everyone, the folders above it
-// open to every user, and a folder "out" beside that folder in which anyone may write (for the
-// outputs of a command run as an ordinary user). Returns the path of "out".
-QString shareReadOnly(const QString& path);
+// Makes the database at `path`, or its folder, or both, read-only for everyone (the other
+// writable by anyone), the folder above it open to every user, and a folder "out" beside that
+// folder in which anyone may write (for the outputs of a command run as an ordinary user).
+// Returns the path of "out".
+enum class ReadOnly { File, Folder, Both };
+QString shareReadOnly(const QString& path, ReadOnly what = ReadOnly::Both);
 
 // The bytes of the file and of every file beside it, by name: what a refusal must leave as it
 // was.

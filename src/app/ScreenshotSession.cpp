@@ -36,7 +36,7 @@ MainMenu& ScreenshotSession::freshWindow(bool openDatabase)
     ctx->CurrentDbPath.clear();
     settings->setLastDbOpen(QString());
     m_window = std::make_unique<MainMenu>(*ctx);
-    m_window->startUp({QApplication::applicationDirPath(), false});
+    m_window->startUp({QApplication::applicationDirPath(), false, {}});
     m_window->resize(windowSize);
     if (openDatabase) {
         const QString name = m_databases++ == 0

@@ -44,6 +44,7 @@ QString cliUsage()
             + QLatin1Char('\n');
         first = false;
     }
+    text += QStringLiteral("       drivetally-cli --help | --version\n");
     text += QStringLiteral("Each command takes --help.  Exit status: 0 done, 1 refused or failed, "
                            "2 usage error.\n");
     return text;

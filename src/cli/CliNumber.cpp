@@ -1,5 +1,7 @@
 #include "cli/CliNumber.h"
 
+#include "cli/CliCommand.h"
+
 #include <QRegularExpression>
 #include <cmath>
 
@@ -15,7 +17,12 @@ std::optional<double> cliNumber(const QString& text)
     return value;
 }
 
-bool isCliNumber(const QString& text)
+std::optional<double> cliNumberOption(const QCommandLineParser& parser, const QString& name)
 {
-    return cliNumber(text).has_value();
+    const QString text = parser.value(name);
+    const std::optional<double> number = cliNumber(text);
+    if (!number)
+        cliErr() << "drivetally-cli: --" << name << " takes a number written plainly (as 7.75), "
+                 << "not \"" << text << "\".\n";
+    return number;
 }

@@ -65,14 +65,9 @@ int runOnDemand(const DueOptions& options)
     form.autKey = options.autKey;
     form.padDays = options.padDays;
     form.padMiles = options.padDistance;
-    // Plain numbers only (see cliNumber); the check then reads them as the C locale writes them.
-    Validation refusal;
-    if (!options.padDays.isEmpty() && !isCliNumber(options.padDays))
-        refusal = ValidationFailure {DueCheckText::padDaysInvalid(), QString()};
-    else if (!options.padDistance.isEmpty() && !isCliNumber(options.padDistance))
-        refusal = ValidationFailure {DueCheckText::padMilesInvalid(options.metric), QString()};
-    else
-        refusal = validateTaskCheck(form, options.metric, QLocale::c());
+    // Plain numbers only (checked with the options); the check reads them as the C locale
+    // writes them.
+    const Validation refusal = validateTaskCheck(form, options.metric, QLocale::c());
     if (refusal) {
         cliErr() << "drivetally-cli: " << refusal->message << '\n';
         return CliFailure;
@@ -153,6 +148,11 @@ int runDueCommand(const QStringList& arguments)
                         "above 0.\n";
             return CliUsage;
         }
+    }
+    for (const QCommandLineOption* look : {&padDays, &padDistance}) {
+        const QString name = look->names().constFirst();
+        if (!parser.value(name).isEmpty() && !cliNumberOption(parser, name))
+            return CliUsage;
     }
     if (options.startup
         && (parser.isSet(automobile) || parser.isSet(padDays) || parser.isSet(padDistance))) {

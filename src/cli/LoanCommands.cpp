@@ -84,6 +84,14 @@ struct Calculator {
         if (!complete())
             return CliUsage;
 
+        // A value that is no number is a usage error; one the calculator refuses is a refusal.
+        QList<const QCommandLineOption*> given = {&amount, &rate, &months};
+        if (lease)
+            given << &tax << &residual;
+        for (const QCommandLineOption* option : given) {
+            if (!cliNumberOption(parser, option->names().constFirst()))
+                return CliUsage;
+        }
         const PaymentInput input {cliNumber(parser.value(amount)), cliNumber(parser.value(rate)),
             cliNumber(parser.value(months)), lease ? cliNumber(parser.value(tax)) : std::nullopt};
         const PaymentResult result
@@ -92,12 +100,7 @@ struct Calculator {
             cliErr() << "drivetally-cli: " << result.failure->message << '\n';
             return CliFailure;
         }
-        const std::optional<double> residualValue = lease ? cliNumber(parser.value(residual)) : 0.0;
-        if (!residualValue) {
-            cliErr() << "drivetally-cli: "
-                     << CalculatorText::notNumeric(QStringLiteral("Residual Value")) << '\n';
-            return CliFailure;
-        }
+        const double residualValue = lease ? *cliNumber(parser.value(residual)) : 0.0;
 
         PaymentSchedule rows;
         if (parser.isSet(schedule)) {
@@ -108,7 +111,7 @@ struct Calculator {
             scheduleInput.payment = result.payment;
             if (lease)
                 scheduleInput.leaseSalesTax = result.salesTax;
-            scheduleInput.residual = *residualValue;
+            scheduleInput.residual = residualValue;
             // Worked out before anything is printed, so that a refusal prints nothing else.
             rows = paymentSchedule(scheduleInput);
             if (rows.failure) {

@@ -1,11 +1,14 @@
 // drivetally-cli: the database files without a window, for scripts and schedulers.
 #include "cli/CliCommand.h"
+#include "common/Prompts.h"
+#include "common/RuntimeFolder.h"
 
 #include <QApplication>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    settleRuntimeFolder();
     // A run that draws (report pages, a chart's picture) needs Qt's fonts, which only a GUI
     // application has; drawn offscreen, it needs no display. Every other run keeps to the plain
     // one.
@@ -33,6 +36,10 @@ int main(int argc, char* argv[])
     }
     if (args[1] == QStringLiteral("--help") || args[1] == QStringLiteral("-h")) {
         cliOut() << cliUsage();
+        return CliSuccess;
+    }
+    if (args[1] == QStringLiteral("--version") || args[1] == QStringLiteral("-v")) {
+        cliOut() << "drivetally-cli " << programVersion() << '\n';
         return CliSuccess;
     }
     cliErr() << cliUsage();

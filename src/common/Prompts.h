@@ -26,6 +26,12 @@ public:
     virtual QString chooseSaveFile(const QString& title) = 0;
 };
 
+// The version both programs give with --version (the package's, too: CMakeLists.txt).
+inline QString programVersion()
+{
+    return QStringLiteral("2.1");
+}
+
 // The title every message box of the program carries.
 inline QString programTitle()
 {

@@ -60,6 +60,43 @@ void Settings::setLastDbOpen(const QString& path)
     m_store->sync();
 }
 
+namespace {
+QString recentFileKey(int number)
+{
+    return QStringLiteral("RecentFile%1").arg(number);
+}
+} // namespace
+
+QStringList Settings::recentFiles() const
+{
+    QStringList paths;
+    for (int number = 1; number <= kRecentFiles; ++number) {
+        const QString path = value(kSystem, recentFileKey(number));
+        if (!path.isEmpty() && !paths.contains(path))
+            paths << path;
+    }
+    return paths;
+}
+
+void Settings::setRecentFiles(const QStringList& paths)
+{
+    for (int number = 1; number <= kRecentFiles; ++number) {
+        if (number <= paths.size())
+            setValue(kSystem, recentFileKey(number), paths[number - 1]);
+        else
+            m_store->remove(fullKey(kSystem, recentFileKey(number)));
+    }
+    m_store->sync();
+}
+
+void Settings::addRecentFile(const QString& path)
+{
+    QStringList paths = recentFiles();
+    paths.removeAll(path);
+    paths.prepend(path);
+    setRecentFiles(paths.mid(0, kRecentFiles));
+}
+
 bool Settings::metric() const
 {
     const auto n = parseNumber(value(kOptions, QStringLiteral("USMeas"), QStringLiteral("0")));

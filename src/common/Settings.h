@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -23,6 +24,14 @@ public:
 
     QString lastDbOpen() const;
     void setLastDbOpen(const QString& path);
+
+    // File > Open Recent: the databases opened last, the newest first, at most eight
+    // ("System", "RecentFile1" to "RecentFile8").
+    static constexpr int kRecentFiles = 8;
+    QStringList recentFiles() const;
+    void setRecentFiles(const QStringList& paths);
+    // Puts `path` first, once.
+    void addRecentFile(const QString& path);
 
     // "USMeas" = 1 selects kilometres and litres; anything else keeps miles and gallons.
     bool metric() const;

@@ -187,6 +187,7 @@ OpenOutcome OpenDatabase(AppContext& ctx)
             SessionText::couldNotOpenBecause(path, e.reason()), Icon::Information, e.detail());
     }
     ctx.settings.setLastDbOpen(path);
+    ctx.settings.addRecentFile(path);
     return OpenOutcome::Opened;
 }
 
@@ -195,9 +196,27 @@ OpenOutcome OpenExistingDatabase(AppContext& ctx)
     const QString path = ctx.prompts.chooseOpenFile(QStringLiteral("Open Existing Database"));
     if (path.isEmpty())
         return OpenOutcome::Cancelled;
+    return OpenDatabaseFile(ctx, path);
+}
+
+OpenOutcome OpenDatabaseFile(AppContext& ctx, const QString& path)
+{
     leaveCurrentDatabase(ctx);
     ctx.CurrentDbPath = QDir::toNativeSeparators(path);
     return OpenDatabase(ctx);
+}
+
+QStringList RecentDatabases(AppContext& ctx)
+{
+    const QStringList kept = ctx.settings.recentFiles();
+    QStringList there;
+    for (const QString& path : kept) {
+        if (QFileInfo(path).isFile())
+            there << path;
+    }
+    if (there != kept)
+        ctx.settings.setRecentFiles(there);
+    return there;
 }
 
 OpenOutcome CreateNewDatabase(AppContext& ctx)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct AppContext;
 
@@ -20,6 +21,10 @@ enum class OpenOutcome {
 
 OpenOutcome CreateNewDatabase(AppContext& ctx);
 OpenOutcome OpenExistingDatabase(AppContext& ctx);
+// Opens the database at `path` as File > Open opens the file it asks for: a file named on the
+// command line, dropped on the window, picked from File > Open Recent or handed over by a
+// second start.
+OpenOutcome OpenDatabaseFile(AppContext& ctx, const QString& path);
 // Opens CurrentDbPath: checks it, starts the usage period and may remind of maintenance. A
 // file that fails a check, and one whose usage period cannot be started, is not opened: the
 // user is told why, and CurrentDbPath is empty.
@@ -32,6 +37,10 @@ void StartUsage(AppContext& ctx);
 // can no longer be reached (removed while open) is passed over quietly: there is nothing
 // left to stamp, and the caller goes on closing.
 void EndUsage(AppContext& ctx);
+
+// File > Open Recent: the databases opened last that are still there, the newest first. Those
+// gone are dropped from the settings.
+QStringList RecentDatabases(AppContext& ctx);
 
 // The main window's caption for the database at `path` (empty: none open).
 QString SetMainCaption(const QString& path);

@@ -21,16 +21,21 @@
 #include "ui/ScreenFront.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -59,6 +64,15 @@ std::optional<QRect> rememberedPlacement(const Settings& settings)
     return placement;
 }
 
+// The one local file of a drag, or nothing when it carries something else or several files.
+QString droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 } // namespace
 
 MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
@@ -76,6 +90,11 @@ MainMenu::MainMenu(AppContext& ctx, QWidget* parent)
     showMenusOf(nullptr);
     connect(m_area, &QMdiArea::subWindowActivated, this, &MainMenu::showMenusOf);
     m_ctx.beforeLeavingDatabase = [this] { closeWorkingScreens(); };
+    setAcceptDrops(true);
+    m_handOverRetry = new QTimer(this);
+    m_handOverRetry->setInterval(250);
+    m_handOverRetry->setSingleShot(true);
+    connect(m_handOverRetry, &QTimer::timeout, this, &MainMenu::openHandedOverWhenFree);
 }
 
 MainMenu::~MainMenu()
@@ -176,11 +195,62 @@ void MainMenu::startUp(const StartOptions& options)
         showHelp(0, 0);
     }
 
-    m_ctx.CurrentDbPath = m_ctx.settings.lastDbOpen();
-    if (m_ctx.CurrentDbPath.isEmpty())
-        applyDatabaseState(OpenOutcome::Failed);
-    else
-        applyDatabaseState(OpenDatabase(m_ctx));
+    if (!options.file.isEmpty()) {
+        applyDatabaseState(OpenDatabaseFile(m_ctx, options.file));
+    } else {
+        m_ctx.CurrentDbPath = m_ctx.settings.lastDbOpen();
+        if (m_ctx.CurrentDbPath.isEmpty())
+            applyDatabaseState(OpenOutcome::Failed);
+        else
+            applyDatabaseState(OpenDatabase(m_ctx));
+    }
+    m_startedUp = true;
+}
+
+void MainMenu::openHandedOverFile(const QString& path)
+{
+    m_handedOver = path;
+    comeToFront();
+    openHandedOverWhenFree();
+}
+
+void MainMenu::openHandedOverWhenFree()
+{
+    if (m_handedOver.isEmpty())
+        return;
+    // The start-up, a question or a dialog of this program is finished first; the file waits.
+    if (!m_startedUp || QApplication::activeModalWidget()) {
+        m_handOverRetry->start();
+        return;
+    }
+    openDatabaseFile(std::exchange(m_handedOver, QString()));
+}
+
+void MainMenu::comeToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // Where the desktop keeps the focus from a program that was not clicked, it marks it.
+    QApplication::alert(this);
+}
+
+void MainMenu::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainMenu::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the file manager is not kept waiting by a question.
+    QTimer::singleShot(0, this, [this, path] { openDatabaseFile(path); });
 }
 
 void MainMenu::applyDatabaseState(OpenOutcome outcome)
@@ -244,6 +314,12 @@ void MainMenu::openDatabase()
 {
     BusyCursor busy;
     applyDatabaseState(OpenExistingDatabase(m_ctx));
+}
+
+void MainMenu::openDatabaseFile(const QString& path)
+{
+    BusyCursor busy;
+    applyDatabaseState(OpenDatabaseFile(m_ctx, path));
 }
 
 void MainMenu::closeDatabase()

@@ -13,6 +13,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class ScreenArea;
 class QMenu;
+class QTimer;
 enum class OpenOutcome;
 
 // The main window: the frame for every working screen, with its own menu bar while no
@@ -23,14 +24,19 @@ public:
     struct StartOptions {
         QString programFolder; // where the help file is looked for
         bool showSplash = true;
+        QString file; // named on the command line: opened instead of the database used last
     };
 
     explicit MainMenu(AppContext& ctx, QWidget* parent = nullptr);
     ~MainMenu() override;
 
     // The normal start: size and place, the help file check, the splash window, the first
-    // run's settings and help, and the database used last.
+    // run's settings and help, and the database used last (or the one named).
     void startUp(const StartOptions& options);
+
+    // A second start handed over this file: the window comes to the front and opens it, once
+    // the question or dialog it may be showing is answered.
+    void openHandedOverFile(const QString& path);
 
     // Workspace
     AppContext& context() override { return m_ctx; }
@@ -42,6 +48,7 @@ public:
     QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) override;
     void newDatabase() override;
     void openDatabase() override;
+    void openDatabaseFile(const QString& path) override;
     void closeDatabase() override;
     void showOptions() override;
     void showAbout() override;
@@ -56,6 +63,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A database file dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The first start's size (640 x 483, centred; maximised on a small screen), or the size,
@@ -70,10 +80,15 @@ private:
     void showConversion();
     // Items that need an open database follow whether one is open.
     void enableDatabaseItems();
+    void openHandedOverWhenFree();
+    void comeToFront();
 
     AppContext& m_ctx;
     ScreenArea* m_area = nullptr;
     QList<QMenu*> m_ownMenus;
     std::shared_ptr<const HelpFile> m_helpFile;
     QPointer<HelpViewer> m_helpViewer;
+    bool m_startedUp = false;
+    QString m_handedOver;
+    QTimer* m_handOverRetry = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "exchange/ImportScreen.h"
 #include "reports/Report.h"
 #include "session/DatabaseMaintenance.h"
+#include "session/DatabaseSession.h"
 #include "shopping/Lease.h"
 #include "shopping/Loan.h"
 #include "tasks/AutChk.h"
@@ -38,6 +39,9 @@ struct Item {
     QKeyCombination shortcut = {};
     Availability availability = Availability::Always;
     void (*run)(Workspace&) = nullptr;
+    // A submenu instead, its entries made afresh each time its menu opens; the item is
+    // disabled while it has none.
+    void (*fill)(QMenu&, Workspace&) = nullptr;
 };
 
 struct Menu {
@@ -50,6 +54,20 @@ struct Menu {
 Item separator(bool onMain, bool onList)
 {
     return {onMain ? "-" : nullptr, onList ? "-" : nullptr, nullptr};
+}
+
+// File > Open Recent: "&1 /path/cars.MDB" and so on, the newest first.
+void fillRecentDatabases(QMenu& menu, Workspace& workspace)
+{
+    menu.clear();
+    const QStringList paths = RecentDatabases(workspace.context());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QAction* entry = menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(
+            QString(paths[i]).replace(QLatin1Char('&'), QStringLiteral("&&"))));
+        entry->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i + 1));
+        QObject::connect(entry, &QAction::triggered, &menu,
+            [&workspace, path = paths[i]] { workspace.openDatabaseFile(path); });
+    }
 }
 
 Log* transactionList(Workspace& workspace)
@@ -67,6 +85,8 @@ const std::vector<Menu>& menus()
                     [](Workspace& w) { w.newDatabase(); }},
                 {"mnuFileOpen", "mnuLogOpen", "&Open", nullptr, {}, A::Always,
                     [](Workspace& w) { w.openDatabase(); }},
+                {"mnuFileRecent", "mnuLogRecent", "Open &Recent", nullptr, {}, A::Always, nullptr,
+                    fillRecentDatabases},
                 {"mnuFileClose", "mnuLogClose", "&Close", nullptr, {}, A::WithDatabase,
                     [](Workspace& w) { w.closeDatabase(); }},
                 separator(false, true),
@@ -188,6 +208,18 @@ QList<QMenu*> buildMenuBar(MenuBarKind kind, QWidget* owner, Workspace& workspac
                 = QString::fromLatin1(!main && item.listCaption ? item.listCaption : item.caption);
             if (caption.contains(QLatin1String("%1")))
                 caption = caption.arg(programTitle());
+            if (item.fill) {
+                auto* submenu = new QMenu(caption, menu);
+                submenu->setObjectName(QLatin1String(name));
+                QAction* action = menu->addMenu(submenu);
+                const auto refill = [fill = item.fill, submenu, action, &workspace] {
+                    fill(*submenu, workspace);
+                    action->setEnabled(!submenu->isEmpty());
+                };
+                refill();
+                QObject::connect(menu, &QMenu::aboutToShow, submenu, refill);
+                continue;
+            }
             QAction* action = menu->addAction(caption);
             action->setObjectName(QLatin1String(name));
             if (item.shortcut != QKeyCombination())

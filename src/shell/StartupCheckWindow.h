@@ -32,6 +32,7 @@ public:
     QList<QMenu*> makeMenuBar(MenuBarKind, QWidget*) override { return {}; }
     void newDatabase() override { }
     void openDatabase() override { }
+    void openDatabaseFile(const QString&) override { }
     void closeDatabase() override { }
     void showOptions() override { }
     void showAbout() override { }

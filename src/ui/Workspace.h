@@ -48,6 +48,8 @@ public:
     // The commands of the main window that working screens offer in their own menus.
     virtual void newDatabase() = 0;
     virtual void openDatabase() = 0;
+    // Opens the database at `path` as File > Open would (File > Open Recent).
+    virtual void openDatabaseFile(const QString& path) = 0;
     virtual void closeDatabase() = 0;
     virtual void showOptions() = 0;
     virtual void showAbout() = 0;

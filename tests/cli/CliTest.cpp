@@ -245,6 +245,34 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("Usage:")));
     }
+
+    void helpAndVersion()
+    {
+        const CliRun help = cli({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith(QStringLiteral("Usage: drivetally-cli create FILE\n")));
+        QVERIFY(help.out.contains(QStringLiteral("drivetally-cli --help | --version\n")));
+        const CliRun version = cli({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("drivetally-cli 2.1\n"));
+        QCOMPARE(version.err, QString());
+    }
+
+    // Under cron there is no XDG_RUNTIME_DIR; a run that draws (and so starts Qt's GUI part)
+    // still says nothing but its own words.
+    void quietWithoutARuntimeFolder()
+    {
+        TestEnv env;
+        const QString file = env.path(QStringLiteral("sample.mdb"));
+        QCOMPARE(cli({QStringLiteral("sample"), file}).exitCode, 0);
+        QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+        bare.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const QString pdf = env.path(QStringLiteral("information.pdf"));
+        const CliRun run
+            = cli({"report", file, "information", "--pdf", pdf, "--as-of", "2026-12-15"}, bare);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+    }
 };
 
 DRIVETALLY_TEST_MAIN(CliTest)

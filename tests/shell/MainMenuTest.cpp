@@ -69,7 +69,7 @@ class MainMenuTest : public QObject {
     Q_OBJECT
 
 private:
-    static MainMenu::StartOptions withHelp() { return {kHelpFolder, false}; }
+    static MainMenu::StartOptions withHelp() { return {kHelpFolder, false, {}}; }
 
 private slots:
     void menusAsTheyStand()
@@ -79,7 +79,8 @@ private slots:
         QMenuBar* bar = window.menuBar();
         QCOMPARE(menuTitles(bar), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&File")),
-            QStringList({"&New", "&Open", "&Close [off]", "-", "O&ptions", "-", "E&xit"}));
+            QStringList({"&New", "&Open", "Open &Recent [off]", "&Close [off]", "-", "O&ptions",
+                "-", "E&xit"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Shopping")),
             QStringList({"L&oan Calculator", "L&ease Calculator"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance"}));
@@ -177,7 +178,7 @@ private slots:
     {
         TestEnv env;
         MainMenu window(*env.ctx);
-        window.startUp({env.path(QStringLiteral("nohelp")), false});
+        window.startUp({env.path(QStringLiteral("nohelp")), false, {}});
         QCOMPARE(env.prompts.messages(), QStringList({StartUpText::helpFileMissing()}));
         QVERIFY(env.ctx->HelpFilePath.isEmpty());
         window.showHelp(0, 0);

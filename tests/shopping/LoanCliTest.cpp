@@ -85,8 +85,9 @@ private slots:
                                   << CalculatorText::rateTyping();
         QTest::newRow("rate 0") << loan + QStringList({"--rate", "0"}) << 1
                                 << CalculatorText::rateTyping();
-        QTest::newRow("a comma is not a decimal point") << loan
-                + QStringList({"--rate", "7,75"}) << 1 << "Interest Rate is not a numeric field";
+        QTest::newRow("a comma is not a decimal point")
+            << loan + QStringList({"--rate", "7,75"}) << 2
+            << "--rate takes a number written plainly (as 7.75), not \"7,75\"";
         QTest::newRow("0 months") << QStringList({"loan", "--amount", "1", "--rate", "5",
             "--months", "0"}) << 1 << CalculatorText::monthsRange();
         QTest::newRow("a month and a half") << QStringList(
@@ -99,12 +100,14 @@ private slots:
                 + QStringList({"--tax", "5", "--residual", "100000000000000000000", "--schedule"})
                                                << 1 << CalculatorText::tooLarge();
         QTest::newRow("amount first")
-            << QStringList({"loan", "--amount", "lots", "--rate", "x", "--months", "x"}) << 1
-            << "Loan Amount is not a numeric field";
-        QTest::newRow("lease tax") << lease + QStringList({"--tax", "x", "--residual", "1"}) << 1
-                                   << "Sales Tax is not a numeric field";
+            << QStringList({"loan", "--amount", "lots", "--rate", "x", "--months", "x"}) << 2
+            << "--amount takes a number written plainly (as 7.75), not \"lots\"";
+        QTest::newRow("months") << QStringList({"loan", "--amount", "1", "--rate", "5", "--months",
+            "12 months"}) << 2 << "--months takes a number";
+        QTest::newRow("lease tax") << lease + QStringList({"--tax", "x", "--residual", "1"}) << 2
+                                   << "--tax takes a number";
         QTest::newRow("lease residual") << lease + QStringList({"--tax", "5", "--residual", "x"})
-                                        << 1 << "Residual Value is not a numeric field";
+                                        << 2 << "--residual takes a number";
         QTest::newRow("a value missing") << loan << 2 << "--rate is required";
         QTest::newRow("lease residual missing")
             << lease + QStringList({"--tax", "5"}) << 2 << "--residual is required";

@@ -27,9 +27,23 @@ public:
     // The real menu bars, their items running on this workspace.
     QList<QMenu*> makeMenuBar(MenuBarKind kind, QWidget* owner) override;
     // The main window's commands are recorded, not run.
-    enum class Call { NewDatabase, OpenDatabase, CloseDatabase, Options, About, Exit, ExitNow };
+    enum class Call {
+        NewDatabase,
+        OpenDatabase,
+        OpenDatabaseFile,
+        CloseDatabase,
+        Options,
+        About,
+        Exit,
+        ExitNow
+    };
     void newDatabase() override { calls.append(Call::NewDatabase); }
     void openDatabase() override { calls.append(Call::OpenDatabase); }
+    void openDatabaseFile(const QString& path) override
+    {
+        calls.append(Call::OpenDatabaseFile);
+        openedFiles.append(path);
+    }
     void closeDatabase() override { calls.append(Call::CloseDatabase); }
     void showOptions() override { calls.append(Call::Options); }
     void showAbout() override { calls.append(Call::About); }
@@ -52,6 +66,7 @@ public:
     };
     QList<HelpRequest> helpRequests;
     QList<Call> calls;
+    QStringList openedFiles;
     QList<ReportRequest> previews;
 
 private:

@@ -117,14 +117,19 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pad days with a comma")
-            << QStringList({"--pad-days", "7,5"}) << 1 << "Pad Days is not a valid number";
+        // A number the check refuses is a refusal; text that is no number, a usage error.
         QTest::newRow("pad days too many")
             << QStringList({"--pad-days", "3000000000"}) << 1 << "Pad Days is not a valid number";
+        QTest::newRow("pad kilometers too many")
+            << QStringList({"--pad-distance", "3000000000", "--metric"}) << 1
+            << "Pad Kilometers is not a valid number";
+        QTest::newRow("pad days with a comma") << QStringList({"--pad-days", "7,5"}) << 2
+                                               << "--pad-days takes a number written plainly";
         QTest::newRow("pad distance")
-            << QStringList({"--pad-distance", "far"}) << 1 << "Pad Mileage is not a valid number";
-        QTest::newRow("pad kilometers") << QStringList({"--pad-distance", "far", "--metric"}) << 1
-                                        << "Pad Kilometers is not a valid number";
+            << QStringList({"--pad-distance", "far"}) << 2 << "--pad-distance takes a number";
+        QTest::newRow("pad distance with --startup")
+            << QStringList({"--startup", "--pad-distance", "far"}) << 2
+            << "--pad-distance takes a number";
         QTest::newRow("no such automobile")
             << QStringList({"--automobile", "999"}) << 1 << "has no automobile with the key 999";
         QTest::newRow("a key that is not one")

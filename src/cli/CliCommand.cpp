@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,7 +66,7 @@ QString helpText(const QCommandLineParser& parser, const QString& command)
 } // namespace
 
 std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringList& arguments,
-    int positional, const QString& description)
+    int positional, const QString& description, int atMost)
 {
     parser.setApplicationDescription(description);
     const QCommandLineOption help(
@@ -80,7 +81,8 @@ std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringLi
         cliOut() << helpText(parser, arguments.value(0));
         return CliSuccess;
     }
-    if (parser.positionalArguments().size() != positional) {
+    const qsizetype given = parser.positionalArguments().size();
+    if (given < positional || given > std::max(positional, atMost)) {
         cliErr() << "drivetally-cli: wrong number of arguments.\n"
                  << helpText(parser, arguments.value(0));
         return CliUsage;

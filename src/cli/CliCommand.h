@@ -45,9 +45,9 @@ QString cliUsage();
 
 // Parses a subcommand's arguments with `--help` added. Returns the exit status when the run
 // ends here: 0 after printing the help, 2 after printing what was wrong. `positional` is how
-// many positional arguments the subcommand takes, exactly.
+// many positional arguments the subcommand takes, exactly, or at least when `atMost` is more.
 std::optional<int> parseCliArguments(QCommandLineParser& parser, const QStringList& arguments,
-    int positional, const QString& description);
+    int positional, const QString& description, int atMost = -1);
 
 // Prints on stderr why the work failed: "drivetally-cli: <what> because <reason>." and, on a
 // second line, the detail (the engine's own words) when there is one.

@@ -41,7 +41,7 @@ const std::vector<CliCommand>& cliCommands()
             runConvertCommand},
         {"due",
             "FILE [--automobile KEY] [--pad-days N] [--pad-distance N] [--as-of YYYY-MM-DD] "
-            "[--metric] [--startup] [--notify]",
+            "[--metric] [--notify] | [FILE] --startup [--as-of YYYY-MM-DD] [--metric] [--notify]",
             "the upkeep tasks that are due (exit status 3 when something is)", runDueCommand},
         {"loan", "--amount A --rate R --months N [--schedule]",
             "the monthly payment of a loan, and its payment schedule", runLoanCommand},

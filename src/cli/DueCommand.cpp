@@ -3,13 +3,18 @@
 #include "cli/CliNumber.h"
 #include "cli/DesktopNotification.h"
 #include "common/Clock.h"
+#include "common/Settings.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "tasks/DueCheck.h"
 #include "tasks/DueNotice.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 
 namespace {
 
@@ -19,17 +24,48 @@ struct DueOptions {
     bool metric = false;
     bool startup = false;
     bool notify = false;
+    // The start-up check of the database the program used last: the program's own start-up
+    // check (drivetally /C) shows the same, so the reminder offers it.
+    bool lastUsed = false;
     qint32 autKey = 0;
     QString padDays;
     QString padDistance;
 };
 
-// The reminder: one line per automobile with due tasks.
-void notify(const QList<AutomobileDue>& result)
+// How long a reminder waits for its "Open Task Check" while the desktop shows it.
+constexpr std::chrono::minutes kNoticeWait {30};
+
+// The program's start-up check, beside this program when it is there (an installed or a
+// built copy), else on the PATH.
+void openStartupCheck()
 {
+    const QFileInfo beside(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("drivetally")));
+    const QString program
+        = beside.isExecutable() ? beside.absoluteFilePath() : QStringLiteral("drivetally");
+    if (!QProcess::startDetached(program, {QStringLiteral("/C")}))
+        cliErr() << "drivetally-cli: the task check could not be opened: " << program
+                 << " did not start.\n";
+}
+
+// The reminder: one line per automobile with due tasks. Checking the database used last, it
+// offers to open the task check.
+void notify(const QList<AutomobileDue>& result, const DueOptions& options)
+{
+    DesktopNotice notice = dueNotice(result);
+    if (options.lastUsed)
+        notice.action = QStringLiteral("Open Task Check");
     QString whyNot;
-    if (!sendDesktopNotification(dueNotice(result), &whyNot))
+    switch (showDesktopNotice(notice, kNoticeWait, &whyNot)) {
+    case NoticeAnswer::NotShown:
         cliErr() << "drivetally-cli: no desktop notification was shown: " << whyNot << '\n';
+        break;
+    case NoticeAnswer::Shown:
+        break;
+    case NoticeAnswer::ActionChosen:
+        openStartupCheck();
+        break;
+    }
 }
 
 int finish(const QStringList& lines, const QList<AutomobileDue>& result, const DueOptions& options)
@@ -39,7 +75,7 @@ int finish(const QStringList& lines, const QList<AutomobileDue>& result, const D
     cliOut().flush();
     const bool due = anythingDue(result);
     if (due && options.notify)
-        notify(result);
+        notify(result, options);
     return due ? CliDue : CliSuccess;
 }
 
@@ -102,7 +138,8 @@ int runOnDemand(const DueOptions& options)
 int runDueCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+        QStringLiteral("The database file (with --startup: the one used last when left out)."));
     const QCommandLineOption automobile(QStringLiteral("automobile"),
         QStringLiteral("Check only the automobile with this key (all active ones without it)."),
         QStringLiteral("KEY"));
@@ -120,16 +157,35 @@ int runDueCommand(const QStringList& arguments)
     const QCommandLineOption notifyOption(QStringLiteral("notify"),
         QStringLiteral("Also show a desktop notification when something is due."));
     parser.addOptions({automobile, padDays, padDistance, asOf, metric, startup, notifyOption});
-    if (const auto done = parseCliArguments(parser, arguments, 1,
+    if (const auto done = parseCliArguments(parser, arguments, 0,
             QStringLiteral("Lists the upkeep tasks that are due, as the Task Check does, without "
-                           "asking or writing anything.  Exit status: 0 nothing is due, 3 "
-                           "something is due, 1 failed, 2 usage error.")))
+                           "asking or writing anything.  With --startup FILE may be left out: "
+                           "the database used last is checked, in the units of the program's "
+                           "options, as drivetally /C checks it.  Exit status: 0 nothing is "
+                           "due, 3 something is due, 1 failed, 2 usage error."),
+            1))
         return *done;
 
     DueOptions options;
-    options.file = parser.positionalArguments().constFirst();
     options.metric = parser.isSet(metric);
     options.startup = parser.isSet(startup);
+    const auto settings = Settings::forUser();
+    if (!parser.positionalArguments().isEmpty()) {
+        options.file = parser.positionalArguments().constFirst();
+    } else if (options.startup) {
+        options.file = settings->lastDbOpen();
+        options.metric = options.metric || settings->metric();
+        if (options.file.isEmpty()) {
+            cliErr() << "drivetally-cli: no database was opened last; there is nothing to "
+                        "check.\n";
+            return CliSuccess;
+        }
+    } else {
+        cliErr() << "drivetally-cli: FILE is needed without --startup.\n";
+        return CliUsage;
+    }
+    options.lastUsed = options.startup && !settings->lastDbOpen().isEmpty()
+        && QFileInfo(options.file) == QFileInfo(settings->lastDbOpen());
     options.notify = parser.isSet(notifyOption);
     options.padDays = parser.value(padDays);
     options.padDistance = parser.value(padDistance);

@@ -15,7 +15,7 @@ DesktopNotice dueNotice(const QList<AutomobileDue>& result)
                              count == 1 ? QStringLiteral("task") : QStringLiteral("tasks"));
         }
     }
-    return {QStringLiteral("Upkeep tasks are due"), lines.join(QLatin1Char('\n'))};
+    return {QStringLiteral("Upkeep tasks are due"), lines.join(QLatin1Char('\n')), {}};
 }
 
 QString notificationMarkupEscaped(const QString& text)
@@ -46,12 +46,16 @@ QString notificationMarkupEscaped(const QString& text)
     return out;
 }
 
-QVariantList notifyArguments(const DesktopNotice& notice, bool bodyMarkup)
+QVariantList notifyArguments(const DesktopNotice& notice, bool bodyMarkup, bool withAction)
 {
     const QVariantMap hints {{QStringLiteral("desktop-entry"), QStringLiteral("drivetally")}};
+    QStringList actions;
+    if (withAction && !notice.action.isEmpty()) {
+        actions << QStringLiteral("default") << notice.action << QLatin1String(kNoticeActionKey)
+                << notice.action;
+    }
     // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the
     // service's own).
     return {QStringLiteral("Drivetally"), 0u, QStringLiteral("drivetally"), notice.summary,
-        bodyMarkup ? notificationMarkupEscaped(notice.body) : notice.body, QStringList(), hints,
-        -1};
+        bodyMarkup ? notificationMarkupEscaped(notice.body) : notice.body, actions, hints, -1};
 }

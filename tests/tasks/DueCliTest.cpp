@@ -7,34 +7,130 @@
 #include "tasks/DueNotice.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 using fixture::Car;
 
 namespace {
 
-// Stands in for the desktop's notification service on a private session bus.
+// Stands in for the desktop's notification service on a private session bus. With
+// `capabilities` holding "actions" it answers each notice as `answer` says: "open" chooses the
+// notice's action, "closed" closes it, an empty text leaves it standing.
 class FakeNotifications : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
+    explicit FakeNotifications(const QDBusConnection& connection)
+        : m_connection(connection)
+    { }
+
     QStringList received;
+    QStringList actions;
+    QStringList capabilities {QStringLiteral("body"), QStringLiteral("body-markup")};
+    QString answer;
 
 public slots:
-    QStringList GetCapabilities()
-    {
-        return {QStringLiteral("body"), QStringLiteral("body-markup")};
-    }
+    QStringList GetCapabilities() { return capabilities; }
+
     uint Notify(const QString& appName, uint, const QString&, const QString& summary,
-        const QString& body, const QStringList&, const QVariantMap& hints, int)
+        const QString& body, const QStringList& actionList, const QVariantMap& hints, int)
     {
         received << appName + QLatin1Char('|') + summary + QLatin1Char('|') + body
                 + QLatin1Char('|') + hints.value(QStringLiteral("desktop-entry")).toString();
-        return 1;
+        actions = actionList;
+        const uint id = uint(received.size()) + 40;
+        if (!answer.isEmpty()) {
+            // After the answer to Notify, as a desktop sends it.
+            QTimer::singleShot(10, this, [this, id] {
+                QDBusMessage signal = answer == QLatin1String("open")
+                    ? QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                          QStringLiteral("org.freedesktop.Notifications"),
+                          QStringLiteral("ActionInvoked"))
+                        << id << QStringLiteral("open")
+                    : QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                          QStringLiteral("org.freedesktop.Notifications"),
+                          QStringLiteral("NotificationClosed"))
+                        << id << 2u;
+                m_connection.send(signal);
+            });
+        }
+        return id;
     }
+
+private:
+    QDBusConnection m_connection;
 };
+
+// A session bus of the test's own with the fake service on it.
+struct PrivateDesktop {
+    PrivateDesktop()
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return;
+        bus.start(daemon, {"--session", "--nofork", "--print-address"});
+        if (!bus.waitForReadyRead(10000))
+            return;
+        address = QString::fromUtf8(bus.readLine()).trimmed();
+        QDBusConnection connection
+            = QDBusConnection::connectToBus(address, QStringLiteral("fake-desktop"));
+        service = std::make_unique<FakeNotifications>(connection);
+        connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"), service.get(),
+            QDBusConnection::ExportAllSlots);
+        connection.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~PrivateDesktop()
+    {
+        service.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-desktop"));
+        bus.terminate();
+        bus.waitForFinished(5000);
+    }
+    bool up() const { return !address.isEmpty() && service; }
+    // Runs drivetally-cli (the one at `program`) with the event loop running meanwhile, so
+    // that the service can answer.
+    CliRun run(const QString& program, const QStringList& arguments,
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        QProcess cli;
+        cli.setProcessEnvironment(environment);
+        QSignalSpy finished(&cli, &QProcess::finished);
+        cli.start(program, arguments);
+        if (!finished.wait(30000)) {
+            cli.kill();
+            cli.waitForFinished();
+            return {};
+        }
+        return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
+    }
+
+    QProcess bus;
+    QString address;
+    std::unique_ptr<FakeNotifications> service;
+};
+
+// The user's settings for drivetally-cli (the program's own store), in a folder of the test's.
+QProcessEnvironment withSettings(const TestEnv& env, const QString& lastDbOpen, bool metric)
+{
+    const QString config = env.path(QStringLiteral("config"));
+    QSettings settings(config + QStringLiteral("/Drvtly20/Drvtly20.ini"), QSettings::IniFormat);
+    if (!lastDbOpen.isEmpty())
+        settings.setValue(QStringLiteral("System/LastDBOpen"), lastDbOpen);
+    settings.setValue(QStringLiteral("Options/USMeas"), metric ? "1" : "0");
+    settings.sync();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    return environment;
+}
 
 } // namespace
 
@@ -200,43 +296,94 @@ private slots:
     // One notification listing the automobiles with due tasks; none when nothing is due.
     void notifyTellsTheDesktop()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        PrivateDesktop desktop;
+        if (!desktop.up())
             QSKIP("dbus-daemon is not installed");
-        QProcess bus;
-        bus.start(daemon, {"--session", "--nofork", "--print-address"});
-        QVERIFY(bus.waitForReadyRead(10000));
-        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-        {
-            QDBusConnection connection
-                = QDBusConnection::connectToBus(address, QStringLiteral("fake-desktop"));
-            QVERIFY(connection.isConnected());
-            FakeNotifications service;
-            QVERIFY(connection.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                &service, QDBusConnection::ExportAllSlots));
-            QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.Notifications")));
-
-            Household h;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
-            for (const QStringList& options : {QStringList({"--as-of", "2026-12-15", "--notify"}),
-                     QStringList({"--as-of", "2026-12-15", "--notify", "--automobile",
-                         QString::number(h.wagon)})}) {
-                QProcess cli;
-                cli.setProcessEnvironment(environment);
-                QSignalSpy finished(&cli, &QProcess::finished);
-                cli.start(QStringLiteral(DRIVETALLY_CLI), h.due(options));
-                // The event loop runs meanwhile, so that the service can answer.
-                QVERIFY(finished.wait(30000));
-                QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QString());
-            }
-            QCOMPARE(service.received,
-                QStringList({"Drivetally|Upkeep tasks are due|Sedan: 1 task due|drivetally"}));
-            connection.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        // A service that offers actions is offered none for a file named on the command line.
+        desktop.service->capabilities = QStringList({"actions", "body", "body-markup"});
+        Household h;
+        for (const QStringList& options : {QStringList({"--as-of", "2026-12-15", "--notify"}),
+                 QStringList({"--as-of", "2026-12-15", "--notify", "--automobile",
+                     QString::number(h.wagon)})}) {
+            const CliRun run = desktop.run(QStringLiteral(DRIVETALLY_CLI), h.due(options));
+            QCOMPARE(run.err, QString());
         }
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-desktop"));
-        bus.terminate();
-        bus.waitForFinished(5000);
+        QCOMPARE(desktop.service->received,
+            QStringList({"Drivetally|Upkeep tasks are due|Sedan: 1 task due|drivetally"}));
+        QCOMPARE(desktop.service->actions, QStringList());
+    }
+
+    // The start-up check leaves FILE out for the database used last, in the program's units.
+    void startupCheckOfTheDatabaseUsedLast()
+    {
+        Household h;
+        const QString task(10, QLatin1Char(' '));
+        const QString overdue(20, QLatin1Char(' '));
+        CliRun run
+            = cli({"due", "--startup", "--as-of", "2026-12-15"}, withSettings(h.env, h.file, true));
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.out,
+            QStringList({"Sedan (14,250)", task + "Oil", overdue + "1,250 kilometers overdue"})
+                    .join(QLatin1Char('\n'))
+                + QLatin1Char('\n'));
+
+        TestEnv fresh;
+        run = cli({"due", "--startup"}, withSettings(fresh, QString(), false));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(
+            run.err.contains(QStringLiteral("no database was opened last")), qPrintable(run.err));
+        run = cli({"due", "--as-of", "2026-12-15"}, withSettings(h.env, h.file, false));
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("FILE is needed")), qPrintable(run.err));
+    }
+
+    // The reminder of the database used last offers the program's task check, and opens it
+    // when chosen; a notice closed opens nothing. (drivetally-cli looks for the program beside
+    // itself: here a stand-in that notes how it was started.)
+    void notifyOffersTheTaskCheck_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("started");
+        QTest::newRow("chosen") << "open"
+                                << "/C\n";
+        QTest::newRow("closed") << "closed" << QString();
+    }
+
+    void notifyOffersTheTaskCheck()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, started);
+        PrivateDesktop desktop;
+        if (!desktop.up())
+            QSKIP("dbus-daemon is not installed");
+        desktop.service->capabilities = QStringList({"actions", "body"});
+        desktop.service->answer = answer;
+        Household h;
+        const QString bin = h.env.path(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString cliCopy = bin + QStringLiteral("/drivetally-cli");
+        QVERIFY(QFile::copy(QStringLiteral(DRIVETALLY_CLI), cliCopy));
+        const QString startedFile = h.env.path(QStringLiteral("started"));
+        QFile program(bin + QStringLiteral("/drivetally"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\necho \"$@\" >> '" + startedFile.toUtf8() + "'\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+
+        const CliRun run
+            = desktop.run(cliCopy, {"due", "--startup", "--notify", "--as-of", "2026-12-15"},
+                withSettings(h.env, h.file, false));
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(desktop.service->actions,
+            QStringList({"default", "Open Task Check", "open", "Open Task Check"}));
+        if (started.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(!QFileInfo::exists(startedFile));
+        } else {
+            QTRY_COMPARE(QString::fromUtf8(fileBytes(startedFile)), started);
+        }
     }
 
     // Names reach the desktop as typed: escaped where the service reads markup in bodies

@@ -5,6 +5,7 @@
 #include "shell/MainMenu.h"
 
 #include <QDialog>
+#include <QMenu>
 
 void shellScenes(ScreenshotSession& session)
 {
@@ -25,6 +26,19 @@ void shellScenes(ScreenshotSession& session)
 
     MainMenu& open = session.freshWindow(true);
     session.shoot(&open, QStringLiteral("MainMenu-open"));
+
+    // File > Open Recent, with the databases opened so far.
+    open.closeDatabase();
+    auto* file = open.findChild<QMenu*>(QStringLiteral("mnuFile"));
+    auto* recent = open.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
+    if (file && recent) {
+        file->popup(open.mapToGlobal(QPoint(0, 0)));
+        session.shoot(file, QStringLiteral("MainMenu-file"));
+        recent->popup(file->mapToGlobal(QPoint(file->width(), 0)));
+        session.shoot(recent, QStringLiteral("MainMenu-recent"));
+        recent->hide();
+        file->hide();
+    }
 
     std::unique_ptr<QDialog> about(createAboutBox(nullptr));
     about->show();

@@ -16,6 +16,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <cstdio>
+#include <optional>
 
 namespace {
 

@@ -175,11 +175,6 @@ int runDueCommand(const QStringList& arguments)
     } else if (options.startup) {
         options.file = settings->lastDbOpen();
         options.metric = options.metric || settings->metric();
-        if (options.file.isEmpty()) {
-            cliErr() << "drivetally-cli: no database was opened last; there is nothing to "
-                        "check.\n";
-            return CliSuccess;
-        }
     } else {
         cliErr() << "drivetally-cli: FILE is needed without --startup.\n";
         return CliUsage;
@@ -215,6 +210,10 @@ int runDueCommand(const QStringList& arguments)
         cliErr() << "drivetally-cli: --startup checks the automobiles marked for it with no "
                     "look-ahead; --automobile, --pad-days and --pad-distance do not go with it.\n";
         return CliUsage;
+    }
+    if (parser.positionalArguments().isEmpty() && options.file.isEmpty()) {
+        cliErr() << "drivetally-cli: no database was opened last; there is nothing to check.\n";
+        return CliSuccess;
     }
     return options.startup ? runStartup(options) : runOnDemand(options);
 }

@@ -19,6 +19,9 @@ bool graphCommandDraws(int argc, char* argv[]);
 int runImportCommand(const QStringList& arguments);
 int runExportCommand(const QStringList& arguments);
 int runUndoImportCommand(const QStringList& arguments);
+int runBackupCommand(const QStringList& arguments);
+int runBackupsCommand(const QStringList& arguments);
+int runRestoreCommand(const QStringList& arguments);
 
 // Every subcommand, in the order the usage text lists them. A new subcommand is one row here.
 const std::vector<CliCommand>& cliCommands()
@@ -70,6 +73,15 @@ const std::vector<CliCommand>& cliCommands()
             "transactions to CSV (UTF-8, units in the header, ISO dates)", runExportCommand},
         {"undo-import", "FILE", "remove the last import while nothing newer was saved",
             runUndoImportCommand},
+        {"backup", "FILE [--to DIR]",
+            "keep a checked backup of a database, unless the newest one already holds it",
+            runBackupCommand},
+        {"backups", "FILE [--in DIR]",
+            "the backups of a database: path, date, automobiles, transactions, reason",
+            runBackupsCommand},
+        {"restore", "FILE SNAPSHOT [--to DIR]",
+            "restore a backup, keeping the database as it was as a backup first",
+            runRestoreCommand},
     };
     return commands;
 }

@@ -6,6 +6,7 @@
 #include "exchange/Export.h"
 #include "exchange/ImportSummary.h"
 #include "exchange/ImportUndo.h"
+#include "session/Backups.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 
@@ -45,6 +46,16 @@ std::optional<QString> automobileName(const Database& db, qint32 key, const QStr
         return std::nullopt;
     }
     return name.toString();
+}
+
+// Keeps a backup before the work, as the program does; without one the work goes on.
+void warnOfMissingBackup(const QString& database, const SnapshotOccasion& occasion)
+{
+    const QString path = QFileInfo(database).absoluteFilePath();
+    const BackupAttempt backup = keepBackupOf(
+        path, backupPlace(*Settings::forUser(), path), occasion, SystemClock().now());
+    if (!backup.outcome)
+        cliErr() << "drivetally-cli: warning: " << backup.failure << '\n';
 }
 
 void printLines(const QStringList& lines)
@@ -302,6 +313,7 @@ int runUndoImportCommand(const QStringList& arguments)
             cliErr() << "drivetally-cli: " << refusal << '\n';
             return CliFailure;
         }
+        warnOfMissingBackup(database, SnapshotReason::UndoingImport);
         if (undoLastImport(db, databaseIsMetric()) == 0) {
             // Something was saved between the look and the removal.
             cliErr() << "drivetally-cli: " << undoRefusal(findLastImport(db)) << '\n';

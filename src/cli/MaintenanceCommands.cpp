@@ -2,6 +2,8 @@
 #include "cli/CliCommand.h"
 #include "common/Clock.h"
 #include "common/Format.h"
+#include "common/Settings.h"
+#include "session/Backups.h"
 #include "session/DatabaseConversion.h"
 #include "session/DatabaseMaintenance.h"
 #include "store/Conversion.h"
@@ -117,6 +119,11 @@ int runCompactCommand(const QStringList& arguments)
                        "Maintenance does, and notes the maintenance in it. The file must not be "
                        "in use; it is a whole database under its name at every moment."),
         [](const QString& file) {
+            // The compaction rewrites the whole file: it is kept as it was first.
+            const BackupAttempt backup = keepBackupOf(file, backupPlace(*Settings::forUser(), file),
+                SnapshotReason::Compaction, SystemClock().now());
+            if (!backup.outcome && !backup.fileRefused)
+                cliErr() << "drivetally-cli: warning: " << backup.failure << '\n';
             const MaintenanceOutcome outcome = maintainDatabaseFile(file, SystemClock().now());
             (outcome.completed ? cliOut() : cliErr()) << outcome.message << '\n';
             if (!outcome.detail.isEmpty())

@@ -43,6 +43,10 @@ struct AppContext {
     // the chooser's AutSelPurpose), every screen is ready once made (the load flags), and the
     // task editor's caller learns of a saved task as every screen does (TaskCaller).
 
+    // Whether a backup that could not be kept was reported since the database was opened:
+    // the user hears of it once, and the work goes on.
+    bool backupFailureTold = false;
+
     bool databaseOpen() const { return !CurrentDbPath.isEmpty(); }
 
     // Called just before the open database is closed or replaced, while it is still open:

@@ -111,6 +111,17 @@ int Settings::mpgCoef() const
     return static_cast<int>(roundHalfEven(*n));
 }
 
+QString Settings::backupFolder() const
+{
+    return value(kOptions, QStringLiteral("BackupFolder")).trimmed();
+}
+
+void Settings::setBackupFolder(const QString& folder)
+{
+    setValue(kOptions, QStringLiteral("BackupFolder"), folder.trimmed());
+    m_store->sync();
+}
+
 bool Settings::isFirstRun() const
 {
     return !contains(kOptions, QStringLiteral("USMeas"));

@@ -38,6 +38,11 @@ public:
     // "MPGCoef": how far, in percent, a fill-up's economy may stray from the average.
     int mpgCoef() const;
 
+    // "BackupFolder" (section "Options"): the folder that holds the backups of every database,
+    // each database's in a folder of its own; empty keeps each database's beside it.
+    QString backupFolder() const;
+    void setBackupFolder(const QString& folder);
+
     // The first run for a user is the one that finds no units setting yet.
     bool isFirstRun() const;
     void writeFirstRunSettings();

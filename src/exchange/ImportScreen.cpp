@@ -7,6 +7,7 @@
 #include "exchange/ImportPreviewModel.h"
 #include "exchange/ImportSummary.h"
 #include "exchange/ImportUndo.h"
+#include "session/Backups.h"
 #include "store/Database.h"
 #include "ui/BusyCursor.h"
 #include "ui/FieldWidgets.h"
@@ -496,6 +497,7 @@ void UndoLastImport(Workspace& workspace)
         if (!ctx.prompts.askYesNo(
                 undoQuestion(*last), Prompts::Icon::Question, Prompts::Answer::No))
             return;
+        KeepBackup(ctx, SnapshotReason::UndoingImport);
         if (undoLastImport(db, metric) == 0) {
             ctx.prompts.inform(undoRefusal(findLastImport(db)), Prompts::Icon::Information);
             return;

@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Prompts.h"
+#include "session/Backups.h"
 #include "store/Compaction.h"
 #include "store/Database.h"
 #include "store/FileReplacement.h"
@@ -99,7 +100,14 @@ void DatabaseMaintenance(AppContext& ctx)
     const QString chosen = ctx.prompts.chooseOpenFile(MaintenanceText::dialogTitle());
     if (chosen.isEmpty())
         return;
-    const MaintenanceOutcome outcome
-        = maintainDatabaseFile(QDir::toNativeSeparators(chosen), ctx.clock.now());
+    const QString path = QDir::toNativeSeparators(chosen);
+    // The compaction rewrites the whole file: it is kept as it was first. A file that is not a
+    // database of ours is refused by the compaction itself.
+    const BackupAttempt backup = keepBackupOf(
+        path, backupPlace(ctx.settings, path), SnapshotReason::Compaction, ctx.clock.now());
+    if (!backup.outcome && !backup.fileRefused)
+        ctx.prompts.inform(
+            BackupText::failedBeforeMaintenance(backup.failure), Icon::Warning, backup.detail);
+    const MaintenanceOutcome outcome = maintainDatabaseFile(path, ctx.clock.now());
     ctx.prompts.inform(outcome.message, Icon::Information, outcome.detail);
 }

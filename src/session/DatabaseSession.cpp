@@ -1,5 +1,6 @@
 #include "session/DatabaseSession.h"
 
+#include "session/Backups.h"
 #include "session/DatabaseConversion.h"
 
 #include "common/AppContext.h"
@@ -13,6 +14,7 @@
 #include "store/JetConversion.h"
 #include "store/KeyCounters.h"
 #include "store/Schema.h"
+#include "store/Snapshots.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -88,17 +90,6 @@ void remindOfMaintenance(const Database& db, AppContext& ctx)
     ctx.prompts.inform(kMaintenanceReminder, Icon::Information);
 }
 
-void startUsagePeriod(const Database& db, AppContext& ctx)
-{
-    ctx.CurrentUseKey = 0;
-    Transaction transaction(db);
-    const qint32 key = takeKey(db, KeyCounter::Use);
-    db.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)"),
-        {key, toDbDateTime(ctx.clock.now())});
-    transaction.commit();
-    ctx.CurrentUseKey = key;
-}
-
 // Opening another database ends the usage period of the one that was open.
 void leaveCurrentDatabase(AppContext& ctx)
 {
@@ -110,12 +101,44 @@ void leaveCurrentDatabase(AppContext& ctx)
     ctx.CurrentDbPath.clear();
 }
 
+// The identity of the file before a write of the usage periods' own bookkeeping, so that a file
+// the newest backup held before it still counts as held after it; none when it cannot be read.
+std::optional<FileIdentity> identityBeforeBookkeeping(const Database& db)
+{
+    try {
+        return fileIdentity(db);
+    } catch (const StoreError&) {
+        return std::nullopt;
+    }
+}
+
+void carryBackupIdentity(
+    const AppContext& ctx, const Database& db, const std::optional<FileIdentity>& before)
+{
+    if (before)
+        carrySnapshotIdentity(db, backupPlace(ctx.settings, ctx.CurrentDbPath), *before);
+}
+
+void startUsagePeriod(const Database& db, AppContext& ctx)
+{
+    ctx.CurrentUseKey = 0;
+    Transaction transaction(db);
+    const std::optional<FileIdentity> before = identityBeforeBookkeeping(db);
+    const qint32 key = takeKey(db, KeyCounter::Use);
+    db.exec(QStringLiteral("INSERT INTO USysLogUse (UseKey, UseDateStr) VALUES (?, ?)"),
+        {key, toDbDateTime(ctx.clock.now())});
+    transaction.commit();
+    ctx.CurrentUseKey = key;
+    carryBackupIdentity(ctx, db, before);
+}
+
 } // namespace
 
 OpenOutcome OpenDatabase(AppContext& ctx)
 {
     using Verdict = FileCheck::Verdict;
     const QString path = ctx.CurrentDbPath;
+    ctx.backupFailureTold = false;
     const auto fail = [&](const QString& text, Icon icon, const QString& detail = {}) {
         ctx.CurrentDbPath.clear();
         ctx.CurrentUseKey = 0;
@@ -186,6 +209,9 @@ OpenOutcome OpenDatabase(AppContext& ctx)
         return fail(
             SessionText::couldNotOpenBecause(path, e.reason()), Icon::Information, e.detail());
     }
+    opened.db.reset();
+    // The file as it was opened, before anything of this usage period's work is in it.
+    KeepBackup(ctx, SnapshotReason::Opening);
     ctx.settings.setLastDbOpen(path);
     ctx.settings.addRecentFile(path);
     return OpenOutcome::Opened;
@@ -272,11 +298,13 @@ void EndUsage(AppContext& ctx)
     try {
         const Database db = openDatabaseForWork(ctx.CurrentDbPath, WorkKind::Writing);
         Transaction transaction(db);
+        const std::optional<FileIdentity> before = identityBeforeBookkeeping(db);
         db.exec(QStringLiteral("UPDATE USysLogUse SET UseDateEnd = ? WHERE UseKey = ?"),
             {toDbDateTime(ctx.clock.now()), ctx.CurrentUseKey});
         for (const char* table : {"RptChk", "RptMnt", "RptLn1", "RptLn2"})
             db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         transaction.commit();
+        carryBackupIdentity(ctx, db, before);
     } catch (const StoreError&) {
         // Removed, locked or damaged while open: nothing more can be stamped.
     }

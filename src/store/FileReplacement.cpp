@@ -159,4 +159,15 @@ void placeNewFile(const QString& made, const QString& target, const QString& doi
         throw fileSteps::failure(doing, error);
 }
 
+void throwSystemError(const QString& doing, int error)
+{
+    throw fileSteps::failure(doing, error);
+}
+
+void removeDatabaseFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
 } // namespace fileReplacement

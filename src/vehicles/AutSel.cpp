@@ -2,6 +2,7 @@
 
 #include "common/AppContext.h"
 #include "common/Prompts.h"
+#include "session/Backups.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "ui/BusyCursor.h"
@@ -168,6 +169,8 @@ void AutSel::deleteChosen(qint32 autKey, const QString& autNam)
     if (!ctx().prompts.askYesNo(
             deleteAutomobileQuestion(autNam), Prompts::Icon::Question, Prompts::Answer::No))
         return;
+    // Everything of the automobile goes with it: the file as it was is kept first.
+    KeepBackup(ctx(), {SnapshotReason::DeletingAutomobile, autNam});
     if (!onDatabase([&](const Database& db) { deleteAutomobile(db, autKey); }))
         return;
     // The transaction list rebuilds its filter as well, so that the automobile leaves it.

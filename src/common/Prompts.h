@@ -24,6 +24,13 @@ public:
     // File dialogs with the database filter; an empty text when cancelled.
     virtual QString chooseOpenFile(const QString& title) = 0;
     virtual QString chooseSaveFile(const QString& title) = 0;
+    // A folder dialog starting at `start`; an empty text when cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& start)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(start);
+        return {};
+    }
 };
 
 // The version both programs give with --version (the package's, too: CMakeLists.txt).

@@ -48,6 +48,16 @@ QString ScriptedPrompts::chooseSaveFile(const QString& title)
     return path;
 }
 
+QString ScriptedPrompts::chooseFolder(const QString& title, const QString& start)
+{
+    m_shown.append({Shown::Kind::Folder, title, Icon::None, Answer::Yes, start});
+    if (m_files.empty())
+        return {};
+    const QString path = m_files.front();
+    m_files.pop_front();
+    return path;
+}
+
 QStringList ScriptedPrompts::messages() const
 {
     QStringList texts;

@@ -12,11 +12,11 @@
 class ScriptedPrompts final : public Prompts {
 public:
     struct Shown {
-        enum class Kind { Inform, Question, TextEntry, OpenFile, SaveFile } kind;
+        enum class Kind { Inform, Question, TextEntry, OpenFile, SaveFile, Folder } kind;
         QString text;
         Icon icon = Icon::None;
         Answer defaultAnswer = Answer::No;
-        QString detail = {}; // what a notice offered behind it
+        QString detail = {}; // what a notice offered behind it; where a folder dialog began
     };
 
     void queueYes() { m_answers.push_back(true); }
@@ -30,6 +30,8 @@ public:
     std::optional<QString> askText(const QString& question, const QString& suggested) override;
     QString chooseOpenFile(const QString& title) override;
     QString chooseSaveFile(const QString& title) override;
+    // Answered from the files queued, as the file dialogs are.
+    QString chooseFolder(const QString& title, const QString& start) override;
 
     const QList<Shown>& shown() const { return m_shown; }
     // The texts of notices and questions only, in the order shown.

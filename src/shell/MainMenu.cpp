@@ -4,6 +4,7 @@
 #include "common/Prompts.h"
 #include "common/Settings.h"
 #include "reports/ReportPreview.h"
+#include "session/Backups.h"
 #include "session/DatabaseSession.h"
 #include "shell/About.h"
 #include "shell/Conv1x.h"
@@ -327,6 +328,12 @@ void MainMenu::closeDatabase()
     BusyCursor busy;
     CloseDatabase(m_ctx);
     applyDatabaseState(OpenOutcome::Failed);
+}
+
+void MainMenu::restoreDatabase(const QString& snapshot)
+{
+    BusyCursor busy;
+    applyDatabaseState(RestoreFromBackup(m_ctx, snapshot));
 }
 
 void MainMenu::showOptions()

@@ -50,6 +50,7 @@ public:
     void openDatabase() override;
     void openDatabaseFile(const QString& path) override;
     void closeDatabase() override;
+    void restoreDatabase(const QString& snapshot) override;
     void showOptions() override;
     void showAbout() override;
     void exitProgram(bool endUsage) override;

@@ -8,6 +8,7 @@
 #include "reports/Report.h"
 #include "session/DatabaseMaintenance.h"
 #include "session/DatabaseSession.h"
+#include "shell/Restore.h"
 #include "shopping/Lease.h"
 #include "shopping/Loan.h"
 #include "tasks/AutChk.h"
@@ -89,6 +90,8 @@ const std::vector<Menu>& menus()
                     fillRecentDatabases},
                 {"mnuFileClose", "mnuLogClose", "&Close", nullptr, {}, A::WithDatabase,
                     [](Workspace& w) { w.closeDatabase(); }},
+                {"mnuFileRestore", "mnuLogRestore", "Restore from &Backup...", nullptr, {},
+                    A::WithDatabase, [](Workspace& w) { ShowRestore(w); }},
                 separator(false, true),
                 {nullptr, "mnuLogImport", "&Import...", nullptr, {}, A::Always,
                     [](Workspace& w) { ShowImport(w); }},

@@ -5,8 +5,10 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
-// The options: units of measure and the fuel-economy variance, kept in the settings.
+// The options: units of measure, the fuel-economy variance and the folder for backups, kept
+// in the settings.
 class Options final : public ChildScreen {
     Q_OBJECT
 public:
@@ -22,10 +24,16 @@ private:
     void load();
     void save();
     void cancel();
+    void chooseBackupFolder();
+    void followBackupChoice();
 
     QCheckBox* m_mpg = nullptr;
     QCheckBox* m_kpl = nullptr;
     QLineEdit* m_variance = nullptr;
+    QRadioButton* m_besideEach = nullptr;
+    QRadioButton* m_inFolder = nullptr;
+    QLineEdit* m_backupFolder = nullptr;
+    QPushButton* m_browse = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
 };

@@ -34,6 +34,7 @@ public:
     void openDatabase() override { }
     void openDatabaseFile(const QString&) override { }
     void closeDatabase() override { }
+    void restoreDatabase(const QString&) override { }
     void showOptions() override { }
     void showAbout() override { }
     void exitProgram(bool) override { emit programEnded(); }

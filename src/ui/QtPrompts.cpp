@@ -78,6 +78,12 @@ QString QtPrompts::chooseOpenFile(const QString& title)
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtPrompts::chooseFolder(const QString& title, const QString& start)
+{
+    NormalCursorWhileShown normal;
+    return QFileDialog::getExistingDirectory(m_parent, title, start);
+}
+
 QString QtPrompts::chooseSaveFile(const QString& title)
 {
     NormalCursorWhileShown normal;

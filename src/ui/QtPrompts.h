@@ -18,6 +18,7 @@ public:
     std::optional<QString> askText(const QString& question, const QString& suggested) override;
     QString chooseOpenFile(const QString& title) override;
     QString chooseSaveFile(const QString& title) override;
+    QString chooseFolder(const QString& title, const QString& start) override;
 
     // The database filter, as Qt writes it: both cases of the extension match.
     static QString databaseFilter();

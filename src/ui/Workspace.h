@@ -51,6 +51,8 @@ public:
     // Opens the database at `path` as File > Open would (File > Open Recent).
     virtual void openDatabaseFile(const QString& path) = 0;
     virtual void closeDatabase() = 0;
+    // Restores the backup at `snapshot` over the open database and opens it again.
+    virtual void restoreDatabase(const QString& snapshot) = 0;
     virtual void showOptions() = 0;
     virtual void showAbout() = 0;
     // Ends the program; with `endUsage` the open database's usage period is ended first.

@@ -79,8 +79,8 @@ private slots:
         QMenuBar* bar = window.menuBar();
         QCOMPARE(menuTitles(bar), QStringList({"&File", "&Shopping", "&Utility", "&Help"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&File")),
-            QStringList({"&New", "&Open", "Open &Recent [off]", "&Close [off]", "-", "O&ptions",
-                "-", "E&xit"}));
+            QStringList({"&New", "&Open", "Open &Recent [off]", "&Close [off]",
+                "Restore from &Backup... [off]", "-", "O&ptions", "-", "E&xit"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Shopping")),
             QStringList({"L&oan Calculator", "L&ease Calculator"}));
         QCOMPARE(itemsOf(bar, QStringLiteral("&Utility")), QStringList({"&Database Maintenance"}));

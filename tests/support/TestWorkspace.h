@@ -32,6 +32,7 @@ public:
         OpenDatabase,
         OpenDatabaseFile,
         CloseDatabase,
+        RestoreDatabase,
         Options,
         About,
         Exit,
@@ -45,6 +46,11 @@ public:
         openedFiles.append(path);
     }
     void closeDatabase() override { calls.append(Call::CloseDatabase); }
+    void restoreDatabase(const QString& snapshot) override
+    {
+        calls.append(Call::RestoreDatabase);
+        restored.append(snapshot);
+    }
     void showOptions() override { calls.append(Call::Options); }
     void showAbout() override { calls.append(Call::About); }
     void exitProgram(bool endUsage) override
@@ -67,6 +73,7 @@ public:
     QList<HelpRequest> helpRequests;
     QList<Call> calls;
     QStringList openedFiles;
+    QStringList restored; // the backups restoreDatabase was asked for
     QList<ReportRequest> previews;
 
 private:

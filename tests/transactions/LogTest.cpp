@@ -318,8 +318,8 @@ private slots:
             QStringList({"&File", "&Edit", "&Automobile", "&Transactions", "&Reporting",
                 "&Shopping", "&Utility", "&Help"}));
         QCOMPARE(items.value(0),
-            QStringList({"&New", "&Open", "Open &Recent", "&Close", "-", "&Import...", "&Export...",
-                "-", "O&ptions", "-", "E&xit"}));
+            QStringList({"&New", "&Open", "Open &Recent", "&Close", "Restore from &Backup...", "-",
+                "&Import...", "&Export...", "-", "O&ptions", "-", "E&xit"}));
         QCOMPARE(items.value(1), QStringList({"&Undo Last Import"}));
         QCOMPARE(items.value(2),
             QStringList(

@@ -10,6 +10,7 @@
 #include "store/StoreError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -53,8 +54,11 @@ namespace BackupText {
 
 QString takenText(const QDateTime& taken, const QLocale& locale)
 {
+    // The locale's short time to the minute: C's keeps the seconds, which say nothing here.
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
     return dateFieldText(taken.date(), locale) + QLatin1Char(' ')
-        + locale.toString(taken.time(), QLocale::ShortFormat);
+        + locale.toString(taken.time(), time);
 }
 
 QString contentsText(const Snapshot& snapshot, const QLocale& locale)

@@ -6,6 +6,7 @@
 #include "exchange/ExportScreen.h"
 #include "exchange/ImportPreviewModel.h"
 #include "exchange/ImportScreen.h"
+#include "session/Backups.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -153,6 +154,13 @@ private slots:
             QStringList({"Remove the 3 transactions imported into Family Van on 12/15/2026?",
                 "Removed the 3 transactions imported into Family Van on 12/15/2026."}));
         QCOMPARE(storedRows(Database::open(ui.ctx.CurrentDbPath), 1), QStringList());
+        // The database as it was before the undo is kept, the imported rows in it.
+        const std::vector<Snapshot> backups
+            = listSnapshots(ui.ctx.CurrentDbPath, backupPlace(*env.settings, ui.ctx.CurrentDbPath));
+        QCOMPARE(occasionText(backups.front().occasion), QStringLiteral("undoing an import"));
+        QCOMPARE(
+            storedRows(Database::open(backups.front().path, Database::Access::ReadOnly), 1).size(),
+            3);
         QCOMPARE(changed.size(), 2);
         QVERIFY(!ui.child<QPushButton>("btnUndo")->isEnabled());
         QCOMPARE(ui.cell(0, ImportPreviewModel::ColStatus), QStringLiteral("New"));
@@ -172,6 +180,10 @@ private slots:
         UndoLastImport(ui.workspace);
         QCOMPARE(env.prompts.messages().size(), 1);
         QCOMPARE(storedRows(Database::open(ui.ctx.CurrentDbPath), 1).size(), 3);
+        // Nothing was undone, so nothing was kept for it.
+        for (const Snapshot& s :
+            listSnapshots(ui.ctx.CurrentDbPath, backupPlace(*env.settings, ui.ctx.CurrentDbPath)))
+            QVERIFY(s.occasion.reason != SnapshotReason::UndoingImport);
     }
 
     void aFileThatCannotBeReadIsExplained_data()

@@ -1,7 +1,7 @@
 #include "TestMain.h"
 
-#include "shell/HelpViewer.h"
 #include "shell/HelpFile.h"
+#include "shell/HelpViewer.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

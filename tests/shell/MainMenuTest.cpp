@@ -1,24 +1,31 @@
 #include "ChildProcess.h"
+#include "Fixture.h"
 #include "JetFiles.h"
 #include "TestEnv.h"
 #include "TestMain.h"
 
+#include "session/Backups.h"
 #include "session/DatabaseSession.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainMenu.h"
 #include "shell/StartUp.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
+#include "store/KeyCounters.h"
+#include "transactions/Log.h"
 #include "ui/ChildScreen.h"
 #include "vehicles/Aut.h"
+#include "vehicles/AutSel.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <unistd.h>
 
@@ -323,6 +330,75 @@ private slots:
                           "+ (SELECT count(*) FROM AutRec) + (SELECT count(*) FROM Log)"))
                 .toInt(),
             0);
+    }
+
+    // Deleted by mistake and brought back, as a user does it: the chooser deletes, File >
+    // Restore from Backup... lists the backup kept just before, and the automobile is back
+    // with everything of it, in the transaction list of the database opened again.
+    void automobileDeletedByMistakeIsRestored()
+    {
+        TestEnv env;
+        env.settings->writeFirstRunSettings();
+        const QString file = env.path(QStringLiteral("cars.mdb"));
+        MainMenu window(*env.ctx);
+        window.startUp(withHelp());
+        QVERIFY(!window.findChild<QAction*>(QStringLiteral("mnuFileRestore"))->isEnabled());
+        env.prompts.queueFile(file);
+        window.findChild<QAction*>(QStringLiteral("mnuFileNew"))->trigger();
+        QVERIFY(window.findChild<QAction*>(QStringLiteral("mnuFileRestore"))->isEnabled());
+        const auto count = [&](const char* sql) {
+            return Database::open(file).scalar(QLatin1String(sql)).toInt();
+        };
+        {
+            const Database db = Database::open(file);
+            const qint32 key = fixture::addAutomobile(db, {.name = QStringLiteral("Blue Sedan")});
+            db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, "
+                                   "LogOdo, LogGal, LogCost) VALUES (?, 1, 'Gas', ?, "
+                                   "'2026-12-01', 1200, 10, 30)"),
+                {takeKey(db, KeyCounter::Log), key});
+        }
+
+        env.clock.set(env.clock.now().addSecs(60));
+        ChooseAutomobile(window, kAutSelDelete);
+        auto* chooser = qobject_cast<AutSel*>(window.findScreen(QStringLiteral("AutSel")));
+        QVERIFY(chooser);
+        chooser->findChild<QTableView*>(QStringLiteral("DBGrid1"))->selectRow(0);
+        env.prompts.queueYes();
+        chooser->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        QCOMPARE(count("SELECT count(*) FROM Aut"), 0);
+
+        env.clock.set(env.clock.now().addSecs(60));
+        auto* log = qobject_cast<Log*>(window.findScreen(QStringLiteral("Log")));
+        QVERIFY(log);
+        QAction* restore = log->findChild<QAction*>(QStringLiteral("mnuLogRestore"));
+        QVERIFY(restore && restore->isEnabled());
+        restore->trigger();
+        ChildScreen* screen = window.findScreen(QStringLiteral("Restore"));
+        QVERIFY(screen);
+        auto* grid = screen->findChild<QTableView*>(QStringLiteral("grdBackups"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(0, 4).data().toString(),
+            QStringLiteral("deleting \"Blue Sedan\""));
+        QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("1"));
+        grid->selectRow(0);
+        env.prompts.queueYes();
+        screen->findChild<QPushButton*>(QStringLiteral("btnRestore"))->click();
+
+        QCOMPARE(count("SELECT count(*) FROM Aut WHERE AutNam = 'Blue Sedan'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM Log"), 2);
+        QCOMPARE(env.ctx->CurrentDbPath, file);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Drivetally v2.1 - cars"));
+        QTRY_VERIFY(!window.findScreen(QStringLiteral("Restore")));
+        QVERIFY(window.findScreen(QStringLiteral("Log")));
+        const QStringList messages = env.prompts.messages();
+        QCOMPARE(messages.size(), 3);
+        QVERIFY(messages[1].startsWith(QStringLiteral(
+            "Restore the backup of 12/15/2026 12:01 PM, taken before deleting \"Blue Sedan\", "
+            "with 1 automobile and 1 transaction?")));
+        QCOMPARE(messages[2],
+            QStringLiteral("The database was restored from the backup of 12/15/2026 12:01 PM.  "
+                           "The database as it was is kept as the backup of 12/15/2026 12:02 "
+                           "PM."));
     }
 
     void exitEndsAtOnceWithoutClosingTheDatabase()

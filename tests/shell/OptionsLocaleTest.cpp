@@ -23,6 +23,7 @@ private slots:
         env.settings->setValue(options, QStringLiteral("USMeas"), QStringLiteral("1"));
         // A variance that a grouping locale would write with a separator.
         env.settings->setValue(options, QStringLiteral("MPGCoef"), QStringLiteral("1500"));
+        env.settings->setBackupFolder(QStringLiteral("/home/ana/Copies de s\u00fbret\u00e9"));
 
         DefaultLocale scope(locale);
         TestWorkspace workspace(*env.ctx);
@@ -36,6 +37,8 @@ private slots:
             env.settings->value(options, QStringLiteral("USMeas"), QString()), QStringLiteral("1"));
         QCOMPARE(env.settings->value(options, QStringLiteral("MPGCoef"), QString()),
             QStringLiteral("1500"));
+        QCOMPARE(
+            env.settings->backupFolder(), QStringLiteral("/home/ana/Copies de s\u00fbret\u00e9"));
     }
 };
 

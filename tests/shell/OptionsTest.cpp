@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 // The options screen: units, the variance and its two refusals, Save and Cancel, and Enter.
@@ -27,6 +28,10 @@ private:
             variance = options->findChild<QLineEdit*>(QStringLiteral("tboxMPGVar"));
             save = options->findChild<QPushButton*>(QStringLiteral("btnSave"));
             cancel = options->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+            beside = options->findChild<QRadioButton*>(QStringLiteral("optBackupBeside"));
+            inFolder = options->findChild<QRadioButton*>(QStringLiteral("optBackupFolder"));
+            backupFolder = options->findChild<QLineEdit*>(QStringLiteral("tboxBackupFolder"));
+            browse = options->findChild<QPushButton*>(QStringLiteral("btnBackupFolder"));
         }
         bool isOpen() const { return workspace.findScreen(QStringLiteral("Options")) != nullptr; }
 
@@ -37,6 +42,10 @@ private:
         QLineEdit* variance;
         QPushButton* save;
         QPushButton* cancel;
+        QRadioButton* beside;
+        QRadioButton* inFolder;
+        QLineEdit* backupFolder;
+        QPushButton* browse;
     };
 
     static QString option(TestEnv& env, const char* key)
@@ -133,6 +142,66 @@ private slots:
         QCOMPARE(option(env, "USMeas"), QStringLiteral("unset"));
     }
 
+    // The folder for backups: beside each database until a folder is chosen, typed or browsed
+    // for; what cannot be a folder is refused, and nothing is saved then.
+    void backupFolderIsChosenOrBeside()
+    {
+        TestEnv env;
+        {
+            Screen s(env);
+            QVERIFY(s.beside->isChecked());
+            QVERIFY(!s.backupFolder->isEnabled());
+            QVERIFY(!s.browse->isEnabled());
+            s.inFolder->click();
+            QVERIFY(s.backupFolder->isEnabled());
+            env.prompts.queueFile(env.path(QStringLiteral("Backups")));
+            s.browse->click();
+            QCOMPARE(env.prompts.shown().last().kind, ScriptedPrompts::Shown::Kind::Folder);
+            QCOMPARE(s.backupFolder->text(), env.path(QStringLiteral("Backups")));
+            s.save->click();
+            QVERIFY(!s.isOpen());
+        }
+        QCOMPARE(env.settings->backupFolder(), env.path(QStringLiteral("Backups")));
+        {
+            Screen s(env);
+            QVERIFY(s.inFolder->isChecked());
+            QCOMPARE(s.backupFolder->text(), env.path(QStringLiteral("Backups")));
+            s.beside->click();
+            s.save->click();
+        }
+        QCOMPARE(option(env, "BackupFolder"), QString());
+        QCOMPARE(env.prompts.messages(), QStringList());
+    }
+
+    void backupFolderRefusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "  " << OptionsText::backupFolderEmpty();
+        QTest::newRow("not in full") << "Backups" << OptionsText::backupFolderNotFull();
+        QTest::newRow("a file") << "notes.txt" << OptionsText::backupFolderIsFile();
+    }
+    void backupFolderRefusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TestEnv env;
+        if (typed == QLatin1String("notes.txt")) {
+            QFile notes(env.path(typed));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            typed = notes.fileName();
+        }
+        Screen s(env);
+        s.inFolder->click();
+        s.backupFolder->setText(typed);
+        s.save->click();
+        QCOMPARE(env.prompts.messages(), QStringList({message}));
+        QVERIFY(s.isOpen());
+        QCOMPARE(s.options->focusWidget(), s.backupFolder);
+        QCOMPARE(option(env, "BackupFolder"), QStringLiteral("unset"));
+        QCOMPARE(option(env, "MPGCoef"), QStringLiteral("unset"));
+    }
+
     void cancelWritesNothing()
     {
         TestEnv env;
@@ -146,6 +215,7 @@ private slots:
         QVERIFY(!s.isOpen());
         QCOMPARE(option(env, "MPGCoef"), QStringLiteral("7"));
         QCOMPARE(option(env, "USMeas"), QStringLiteral("unset"));
+        QCOMPARE(option(env, "BackupFolder"), QStringLiteral("unset"));
     }
 
     void enterMovesOnAndNeverPressesAButton()

@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <grp.h>
 #include <unistd.h>
 
@@ -15,13 +16,22 @@ struct CliRun {
     QString err;
 };
 
+// The system's environment, with the settings in a folder of the test program's own: no run
+// reads or writes the real user's settings (where the backups go, among them).
+inline QProcessEnvironment cliEnvironment()
+{
+    static QTemporaryDir config;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    return environment;
+}
+
 // Who runs it: root (as the tests run), or an ordinary user, for whom the permissions of files
 // hold (root may write anything).
 enum class CliUser { Root, Ordinary };
 
 inline CliRun cli(const QStringList& arguments,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-    CliUser user = CliUser::Root)
+    const QProcessEnvironment& environment = cliEnvironment(), CliUser user = CliUser::Root)
 {
     QProcess process;
     process.setProcessEnvironment(environment);

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "TestWorkspace.h"
 
+#include "session/Backups.h"
 #include "transactions/Log.h"
 #include "vehicles/AutSel.h"
 #include "vehicles/AutomobileChooser.h"
@@ -166,6 +167,17 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Aut")), yes ? 2 : 3);
         QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM Log")), yes ? 4 : 6);
         QCOMPARE(deleted.size(), yes ? 1 : 0);
+        // Deleted, the automobile with everything of it is in the backup kept just before.
+        const std::vector<Snapshot> backups = listSnapshots(
+            env.ctx->CurrentDbPath, backupPlace(*env.settings, env.ctx->CurrentDbPath));
+        QCOMPARE(backups.size(), size_t(yes ? 2 : 1));
+        if (yes) {
+            QCOMPARE(occasionText(backups.front().occasion), "deleting \"" + name + "\"");
+            const Database kept = Database::open(backups.front().path, Database::Access::ReadOnly);
+            QCOMPARE(
+                count(kept, QStringLiteral("SELECT count(*) FROM Log WHERE LogAut = ?"), {key}), 2);
+            QCOMPARE(count(kept, QStringLiteral("SELECT count(*) FROM Aut")), 3);
+        }
         if (yes) {
             QCOMPARE(deleted[0][0].toInt(), key);
             // The list's filter is rebuilt at once, back to all active.

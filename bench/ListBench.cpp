@@ -119,6 +119,11 @@ void openOp(benchmark::State& state, const Size& size, bool floor)
 {
     const QString path = workingCopy(household(size), QStringLiteral("open"));
     Program p;
+    // Opened once before, as a household's file is: its newest backup holds it (opening a
+    // file changed since is open+snapshot).
+    p.ctx.CurrentDbPath = path;
+    if (!floor && OpenDatabase(p.ctx) != OpenOutcome::Opened)
+        throw std::runtime_error("the household did not open");
     for (auto _ : state) {
         if (floor) {
             floors::openChecked(path);

@@ -55,3 +55,4 @@ void shoppingScenes(ScreenshotSession& session);
 void reportScenes(ScreenshotSession& session);
 void analysisScenes(ScreenshotSession& session);
 void exchangeScenes(ScreenshotSession& session);
+void backupScenes(ScreenshotSession& session);

@@ -40,5 +40,6 @@ int main(int argc, char* argv[])
     reportScenes(session);
     analysisScenes(session);
     exchangeScenes(session);
+    backupScenes(session);
     return session.failures() == 0 ? 0 : 1;
 }

@@ -41,9 +41,9 @@ Options::Options(Workspace& workspace, QWidget* parent)
     m_variance->setMaximumWidth(80);
     varianceLabel->setBuddy(m_variance);
     auto* backupsLabel = new QLabel(tr("Backups"), this);
-    m_besideEach = new QRadioButton(tr("Beside each database"), this);
+    m_besideEach = new QRadioButton(tr("Beside each &database"), this);
     m_besideEach->setObjectName(QStringLiteral("optBackupBeside"));
-    m_inFolder = new QRadioButton(tr("In this folder:"), this);
+    m_inFolder = new QRadioButton(tr("In this &folder:"), this);
     m_inFolder->setObjectName(QStringLiteral("optBackupFolder"));
     auto* backupChoice = new QButtonGroup(this);
     backupChoice->addButton(m_besideEach);
@@ -51,7 +51,8 @@ Options::Options(Workspace& workspace, QWidget* parent)
     m_backupFolder = new QLineEdit(this);
     m_backupFolder->setObjectName(QStringLiteral("tboxBackupFolder"));
     m_backupFolder->setMinimumWidth(m_backupFolder->fontMetrics().averageCharWidth() * 40);
-    m_browse = new QPushButton(tr("Browse..."), this);
+    m_backupFolder->setMaximumWidth(m_backupFolder->fontMetrics().averageCharWidth() * 72);
+    m_browse = new QPushButton(tr("&Browse..."), this);
     m_browse->setObjectName(QStringLiteral("btnBackupFolder"));
     m_browse->setAutoDefault(false);
     auto* backupNote = new QLabel(tr("Drivetally keeps a backup of the database each time it is "
@@ -76,6 +77,7 @@ Options::Options(Workspace& workspace, QWidget* parent)
     folderRow->addWidget(m_inFolder);
     folderRow->addWidget(m_backupFolder, 1);
     folderRow->addWidget(m_browse);
+    folderRow->addStretch();
     form->addLayout(folderRow, 7, 1);
     form->addWidget(backupNote, 8, 1);
     form->setColumnStretch(1, 1);

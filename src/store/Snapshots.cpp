@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -88,11 +90,34 @@ std::optional<QJsonObject> readJson(const QString& path)
     return document.object();
 }
 
-void writeJson(const QString& path, const QJsonObject& object, const QString& doing)
+// A record is flushed to the disk with its snapshot. The note of the newest snapshot is
+// written at every opening and closing, so it is only renamed into place: lost in a power
+// failure, it costs one snapshot more, never one less.
+enum class Flush { ToDisk, NotNeeded };
+
+void writeJson(const QString& path, const QJsonObject& object, const QString& doing,
+    Flush flush = Flush::ToDisk)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0
-        || !file.commit())
+    const QByteArray text = QJsonDocument(object).toJson();
+    bool written = false;
+    if (flush == Flush::ToDisk) {
+        written
+            = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    } else {
+        const QString temporary = path + QStringLiteral(".new");
+        QFile quick(temporary);
+        written = quick.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && quick.write(text) == text.size();
+        quick.close();
+        written = written
+            && std::rename(
+                   QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData())
+                == 0;
+        if (!written)
+            QFile::remove(temporary);
+    }
+    if (!written)
         throw StoreError(StoreError::Kind::Disk, doing,
             QStringLiteral("%1 cannot be written (%2)").arg(nativeText(path), file.errorString()));
 }
@@ -105,12 +130,13 @@ struct SnapshotEntry {
     std::optional<QJsonObject> record;
 };
 
-// The snapshots of `database` in the folder, newest first. In a shared folder only those
-// whose record names this database (or that have lost their record) count.
-std::vector<SnapshotEntry> snapshotEntries(
-    const SnapshotNames& names, const SnapshotPlace& place, const QString& database)
+// The snapshots of `database` in the folder, newest first, no more than `wanted` of them.
+// In a shared folder only those whose record names this database (or that have lost their
+// record) count.
+std::vector<SnapshotEntry> snapshotEntries(const SnapshotNames& names, const SnapshotPlace& place,
+    const QString& database, size_t wanted = std::numeric_limits<size_t>::max())
 {
-    std::vector<SnapshotEntry> entries;
+    std::vector<SnapshotEntry> named;
     const QDir folder(place.folder);
     const QStringList files = folder.entryList(QDir::Files, QDir::Name);
     for (const QString& file : files) {
@@ -123,17 +149,23 @@ std::vector<SnapshotEntry> snapshotEntries(
         if (!entry.taken.isValid())
             continue;
         entry.counter = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
-        entry.record = readJson(recordPath(folder.filePath(file)));
+        named.push_back(std::move(entry));
+    }
+    std::sort(named.begin(), named.end(), [](const SnapshotEntry& a, const SnapshotEntry& b) {
+        if (a.taken != b.taken)
+            return a.taken > b.taken;
+        return a.counter > b.counter;
+    });
+    std::vector<SnapshotEntry> entries;
+    for (SnapshotEntry& entry : named) {
+        if (entries.size() >= wanted)
+            break;
+        entry.record = readJson(recordPath(folder.filePath(entry.fileName)));
         if (place.shared && entry.record
             && entry.record->value(QStringLiteral("database")).toString() != database)
             continue;
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const SnapshotEntry& a, const SnapshotEntry& b) {
-        if (a.taken != b.taken)
-            return a.taken > b.taken;
-        return a.counter > b.counter;
-    });
     return entries;
 }
 
@@ -266,7 +298,7 @@ void writeLatestSnapshot(const QString& folder, const QString& database, const Q
     writeJson(latestPath(folder, database),
         {{QStringLiteral("database"), database}, {QStringLiteral("snapshot"), fileName},
             {QStringLiteral("identity"), identityJson(identity)}},
-        QStringLiteral("Noting the newest backup of %1").arg(database));
+        QStringLiteral("Noting the newest backup of %1").arg(database), Flush::NotNeeded);
 }
 
 void removeLatestSnapshot(const QString& folder, const QString& database)
@@ -281,7 +313,7 @@ std::optional<Snapshot> newestHolding(const SnapshotNames& names, const Snapshot
     const std::optional<LatestSnapshot> latest = readLatestSnapshot(place.folder, database);
     if (!latest || !(latest->identity == identity))
         return std::nullopt;
-    const std::vector<SnapshotEntry> entries = snapshotEntries(names, place, database);
+    const std::vector<SnapshotEntry> entries = snapshotEntries(names, place, database, 1);
     if (entries.empty() || entries.front().fileName != latest->fileName)
         return std::nullopt;
     return describeSnapshot(entries.front(), place, Counting::AsRecorded);

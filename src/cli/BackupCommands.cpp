@@ -15,23 +15,23 @@
 namespace {
 
 // The folder of the user's option, unless the command line names another.
-SnapshotPlace placeFor(const QString& database, const QString& folder)
+SnapshotPlace backupPlaceFor(const QString& database, const QString& folder)
 {
     return folder.isEmpty() ? backupPlace(*Settings::forUser(), database)
                             : snapshotPlace(database, folder);
 }
 
-QCommandLineOption folderOption(const char* name, const char* description)
+QCommandLineOption backupFolderOption(const char* name, const char* description)
 {
     return QCommandLineOption(
         QLatin1String(name), QLatin1String(description), QStringLiteral("DIR"));
 }
 
-const char* const kFolderText
+const char* const kBackupFolderText
     = "Keep the backups in DIR (each database's in a folder DIR/NAME.backups of its own) "
       "instead of the folder chosen in File > Options, or beside the database.";
 
-int backup(const QString& database, const SnapshotPlace& place)
+int keepCliBackup(const QString& database, const SnapshotPlace& place)
 {
     // The file as the user last saved it: an interrupted save is rolled back first, as
     // opening does, when that leaves a sound file.
@@ -68,12 +68,12 @@ int backup(const QString& database, const SnapshotPlace& place)
     return CliSuccess;
 }
 
-QString numberOrBlank(const std::optional<qint64>& number)
+QString backupCountOrBlank(const std::optional<qint64>& number)
 {
     return number ? QString::number(*number) : QString();
 }
 
-int list(const QString& database, const SnapshotPlace& place)
+int listCliBackups(const QString& database, const SnapshotPlace& place)
 {
     const std::vector<Snapshot> snapshots = listSnapshots(database, place);
     if (snapshots.empty()) {
@@ -86,13 +86,13 @@ int list(const QString& database, const SnapshotPlace& place)
     for (const Snapshot& s : snapshots) {
         cliOut() << QDir::toNativeSeparators(s.path) << '\t'
                  << s.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-                 << numberOrBlank(s.automobiles) << '\t' << numberOrBlank(s.transactions) << '\t'
-                 << occasionText(s.occasion) << '\n';
+                 << backupCountOrBlank(s.automobiles) << '\t' << backupCountOrBlank(s.transactions)
+                 << '\t' << occasionText(s.occasion) << '\n';
     }
     return CliSuccess;
 }
 
-int restore(const QString& database, const QString& snapshot, const SnapshotPlace& place)
+int restoreCliBackup(const QString& database, const QString& snapshot, const SnapshotPlace& place)
 {
     try {
         const RestoreOutcome outcome
@@ -111,7 +111,7 @@ int restore(const QString& database, const QString& snapshot, const SnapshotPlac
     return CliSuccess;
 }
 
-QString absolute(const QString& path)
+QString absoluteCliPath(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath();
 }
@@ -122,7 +122,7 @@ int runBackupCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
-    const QCommandLineOption to = folderOption("to", kFolderText);
+    const QCommandLineOption to = backupFolderOption("to", kBackupFolderText);
     parser.addOption(to);
     if (const auto done = parseCliArguments(parser, arguments, 1,
             QStringLiteral("Keeps a backup of a Drivetally database, as the program keeps one "
@@ -132,15 +132,15 @@ int runBackupCommand(const QStringList& arguments)
                            "the database as it is. The newest ten backups are kept, and one a "
                            "month for the last twelve months.")))
         return *done;
-    const QString database = absolute(parser.positionalArguments().at(0));
-    return backup(database, placeFor(database, parser.value(to)));
+    const QString database = absoluteCliPath(parser.positionalArguments().at(0));
+    return keepCliBackup(database, backupPlaceFor(database, parser.value(to)));
 }
 
 int runBackupsCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
-    const QCommandLineOption in = folderOption(
+    const QCommandLineOption in = backupFolderOption(
         "in", "Look for the backups in DIR/NAME.backups, as backup --to DIR keeps them.");
     parser.addOption(in);
     if (const auto done = parseCliArguments(parser, arguments, 1,
@@ -149,8 +149,8 @@ int runBackupsCommand(const QStringList& arguments)
                            "fields path, date and time, automobiles, transactions, and what was "
                            "about to happen when it was taken, separated by tabs.")))
         return *done;
-    const QString database = absolute(parser.positionalArguments().at(0));
-    return list(database, placeFor(database, parser.value(in)));
+    const QString database = absoluteCliPath(parser.positionalArguments().at(0));
+    return listCliBackups(database, backupPlaceFor(database, parser.value(in)));
 }
 
 int runRestoreCommand(const QStringList& arguments)
@@ -159,7 +159,7 @@ int runRestoreCommand(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The database file."));
     parser.addPositionalArgument(
         QStringLiteral("SNAPSHOT"), QStringLiteral("The backup to restore, as backups lists it."));
-    const QCommandLineOption to = folderOption("to", kFolderText);
+    const QCommandLineOption to = backupFolderOption("to", kBackupFolderText);
     parser.addOption(to);
     if (const auto done = parseCliArguments(parser, arguments, 2,
             QStringLiteral("Restores a backup over a Drivetally database, as File > Restore "
@@ -168,7 +168,7 @@ int runRestoreCommand(const QStringList& arguments)
                            "restored copy takes the database's place in one step, so that the "
                            "file is whole at every moment. The database must not be in use.")))
         return *done;
-    const QString database = absolute(parser.positionalArguments().at(0));
-    return restore(database, absolute(parser.positionalArguments().at(1)),
-        placeFor(database, parser.value(to)));
+    const QString database = absoluteCliPath(parser.positionalArguments().at(0));
+    return restoreCliBackup(database, absoluteCliPath(parser.positionalArguments().at(1)),
+        backupPlaceFor(database, parser.value(to)));
 }

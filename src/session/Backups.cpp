@@ -27,14 +27,14 @@ QString backupFailureReason(const StoreError& error)
     }
 }
 
-QString countText(qint64 count, const char* one, const char* many, const QLocale& locale)
+QString backupCountText(qint64 count, const char* one, const char* many, const QLocale& locale)
 {
     return formatPattern(double(count), QStringLiteral("#,##0"), locale) + QLatin1Char(' ')
         + QLatin1String(count == 1 ? one : many);
 }
 
 // "taken when the database was opened", "taken before deleting "Blue Sedan"", ...
-QString takenWhy(const SnapshotOccasion& occasion)
+QString backupTakenWhy(const SnapshotOccasion& occasion)
 {
     switch (occasion.reason) {
     case SnapshotReason::Unknown:
@@ -65,9 +65,9 @@ QString contentsText(const Snapshot& snapshot, const QLocale& locale)
 {
     if (!snapshot.automobiles || !snapshot.transactions)
         return {};
-    return countText(*snapshot.automobiles, "automobile", "automobiles", locale)
+    return backupCountText(*snapshot.automobiles, "automobile", "automobiles", locale)
         + QStringLiteral(" and ")
-        + countText(*snapshot.transactions, "transaction", "transactions", locale);
+        + backupCountText(*snapshot.transactions, "transaction", "transactions", locale);
 }
 
 QString failed(const QString& folder, const QString& reason)
@@ -93,7 +93,7 @@ QString failedBeforeMaintenance(const QString& failure)
 QString restoreQuestion(const Snapshot& snapshot)
 {
     QString question = QStringLiteral("Restore the backup of ") + takenText(snapshot.taken)
-        + takenWhy(snapshot.occasion);
+        + backupTakenWhy(snapshot.occasion);
     if (const QString contents = contentsText(snapshot); !contents.isEmpty())
         question += QStringLiteral(" with ") + contents;
     if (question.endsWith(QLatin1Char(',')))

@@ -23,7 +23,7 @@
 namespace {
 
 // The database's name as the caption shows it.
-QString databaseName(const QString& path)
+QString restoreListDatabaseName(const QString& path)
 {
     const QString caption = SetMainCaption(path);
     const QString separator = QStringLiteral(" - ");
@@ -112,12 +112,12 @@ void Restore::reread()
         m_where->setText(tr("There are no backups of %1 in %2 yet.  Drivetally keeps one each "
                             "time the database is opened, and before an automobile is deleted, "
                             "an import is undone or the database is compacted.")
-                             .arg(databaseName(database), folder));
+                             .arg(restoreListDatabaseName(database), folder));
     } else {
         m_where->setText(tr("The backups of %1 in %2, newest first.  Choose the one to go back "
                             "to and click Restore; the database as it is now is kept as a "
                             "backup first.")
-                             .arg(databaseName(database), folder));
+                             .arg(restoreListDatabaseName(database), folder));
         m_grid->selectRow(0);
     }
     m_restore->setEnabled(m_model->rowCount() > 0);

@@ -31,7 +31,7 @@ namespace {
 constexpr int kNewestKept = 10;
 constexpr int kMonthsKept = 12;
 
-QString nativeText(const QString& path)
+QString nativeSnapshotPath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
@@ -67,19 +67,19 @@ SnapshotNames snapshotNamesFor(const QString& database)
     return names;
 }
 
-QString recordPath(const QString& snapshot)
+QString snapshotRecordPath(const QString& snapshot)
 {
     return snapshot + QStringLiteral(".json");
 }
 
 // The note of which snapshot the file was last known to equal, and the file's identity then.
-QString latestPath(const QString& folder, const QString& database)
+QString latestSnapshotNotePath(const QString& folder, const QString& database)
 {
     return QDir(folder).filePath(
         QLatin1Char('.') + QFileInfo(database).fileName() + QStringLiteral(".latest.json"));
 }
 
-std::optional<QJsonObject> readJson(const QString& path)
+std::optional<QJsonObject> readSnapshotJson(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -93,15 +93,15 @@ std::optional<QJsonObject> readJson(const QString& path)
 // A record is flushed to the disk with its snapshot. The note of the newest snapshot is
 // written at every opening and closing, so it is only renamed into place: lost in a power
 // failure, it costs one snapshot more, never one less.
-enum class Flush { ToDisk, NotNeeded };
+enum class SnapshotFlush { ToDisk, NotNeeded };
 
-void writeJson(const QString& path, const QJsonObject& object, const QString& doing,
-    Flush flush = Flush::ToDisk)
+void writeSnapshotJson(const QString& path, const QJsonObject& object, const QString& doing,
+    SnapshotFlush flush = SnapshotFlush::ToDisk)
 {
     QSaveFile file(path);
     const QByteArray text = QJsonDocument(object).toJson();
     bool written = false;
-    if (flush == Flush::ToDisk) {
+    if (flush == SnapshotFlush::ToDisk) {
         written
             = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
     } else {
@@ -119,7 +119,8 @@ void writeJson(const QString& path, const QJsonObject& object, const QString& do
     }
     if (!written)
         throw StoreError(StoreError::Kind::Disk, doing,
-            QStringLiteral("%1 cannot be written (%2)").arg(nativeText(path), file.errorString()));
+            QStringLiteral("%1 cannot be written (%2)")
+                .arg(nativeSnapshotPath(path), file.errorString()));
 }
 
 // One snapshot file of the folder.
@@ -160,7 +161,7 @@ std::vector<SnapshotEntry> snapshotEntries(const SnapshotNames& names, const Sna
     for (SnapshotEntry& entry : named) {
         if (entries.size() >= wanted)
             break;
-        entry.record = readJson(recordPath(folder.filePath(entry.fileName)));
+        entry.record = readSnapshotJson(snapshotRecordPath(folder.filePath(entry.fileName)));
         if (place.shared && entry.record
             && entry.record->value(QStringLiteral("database")).toString() != database)
             continue;
@@ -201,7 +202,7 @@ std::optional<qint64> countTransactions(const Database& db)
         .toLongLong();
 }
 
-std::optional<qint64> recordCount(const QJsonObject& record, const char* key)
+std::optional<qint64> snapshotRecordCount(const QJsonObject& record, const char* key)
 {
     const QJsonValue value = record.value(QLatin1String(key));
     if (!value.isDouble())
@@ -209,10 +210,10 @@ std::optional<qint64> recordCount(const QJsonObject& record, const char* key)
     return qint64(value.toDouble());
 }
 
-enum class Counting { AsRecorded, Complete };
+enum class SnapshotCounting { AsRecorded, Complete };
 
-Snapshot describeSnapshot(
-    const SnapshotEntry& entry, const SnapshotPlace& place, Counting counting = Counting::Complete)
+Snapshot describeSnapshot(const SnapshotEntry& entry, const SnapshotPlace& place,
+    SnapshotCounting counting = SnapshotCounting::Complete)
 {
     Snapshot snapshot;
     snapshot.path = QDir(place.folder).filePath(entry.fileName);
@@ -222,10 +223,10 @@ Snapshot describeSnapshot(
         const QJsonObject& record = *entry.record;
         snapshot.occasion.reason = reasonOfKey(record.value(QStringLiteral("occasion")).toString());
         snapshot.occasion.automobile = record.value(QStringLiteral("automobile")).toString();
-        snapshot.automobiles = recordCount(record, "automobiles");
-        snapshot.transactions = recordCount(record, "transactions");
+        snapshot.automobiles = snapshotRecordCount(record, "automobiles");
+        snapshot.transactions = snapshotRecordCount(record, "transactions");
     }
-    if (counting == Counting::AsRecorded || (snapshot.automobiles && snapshot.transactions))
+    if (counting == SnapshotCounting::AsRecorded || (snapshot.automobiles && snapshot.transactions))
         return snapshot;
     try {
         const Database db = Database::open(snapshot.path, Database::Access::ReadOnly);
@@ -241,7 +242,7 @@ Snapshot describeSnapshot(
         record.insert(QStringLiteral("automobiles"), double(*snapshot.automobiles));
         record.insert(QStringLiteral("transactions"), double(*snapshot.transactions));
         try {
-            writeJson(recordPath(snapshot.path), record,
+            writeSnapshotJson(snapshotRecordPath(snapshot.path), record,
                 QStringLiteral("Noting what %1 holds").arg(snapshot.path));
         } catch (const StoreError&) {
             // Counted again next time.
@@ -281,7 +282,8 @@ struct LatestSnapshot {
 
 std::optional<LatestSnapshot> readLatestSnapshot(const QString& folder, const QString& database)
 {
-    const std::optional<QJsonObject> note = readJson(latestPath(folder, database));
+    const std::optional<QJsonObject> note
+        = readSnapshotJson(latestSnapshotNotePath(folder, database));
     if (!note || note->value(QStringLiteral("database")).toString() != database)
         return std::nullopt;
     const std::optional<FileIdentity> identity
@@ -295,15 +297,15 @@ std::optional<LatestSnapshot> readLatestSnapshot(const QString& folder, const QS
 void writeLatestSnapshot(const QString& folder, const QString& database, const QString& fileName,
     const FileIdentity& identity)
 {
-    writeJson(latestPath(folder, database),
+    writeSnapshotJson(latestSnapshotNotePath(folder, database),
         {{QStringLiteral("database"), database}, {QStringLiteral("snapshot"), fileName},
             {QStringLiteral("identity"), identityJson(identity)}},
-        QStringLiteral("Noting the newest backup of %1").arg(database), Flush::NotNeeded);
+        QStringLiteral("Noting the newest backup of %1").arg(database), SnapshotFlush::NotNeeded);
 }
 
 void removeLatestSnapshot(const QString& folder, const QString& database)
 {
-    QFile::remove(latestPath(folder, database));
+    QFile::remove(latestSnapshotNotePath(folder, database));
 }
 
 // The newest snapshot, when it holds the file as it is now.
@@ -316,7 +318,7 @@ std::optional<Snapshot> newestHolding(const SnapshotNames& names, const Snapshot
     const std::vector<SnapshotEntry> entries = snapshotEntries(names, place, database, 1);
     if (entries.empty() || entries.front().fileName != latest->fileName)
         return std::nullopt;
-    return describeSnapshot(entries.front(), place, Counting::AsRecorded);
+    return describeSnapshot(entries.front(), place, SnapshotCounting::AsRecorded);
 }
 
 // A read transaction: nobody saves to the file while it is held.
@@ -375,7 +377,7 @@ private:
     bool m_placed = false;
 };
 
-QString copyName(const QString& stem)
+QString snapshotCopyName(const QString& stem)
 {
     return QStringLiteral(".%1-%2-creating").arg(stem).arg(::getpid());
 }
@@ -415,7 +417,7 @@ void checkSnapshotCopy(const QString& path, const QString& doing)
 void removeSnapshotFiles(const QString& path)
 {
     QFile::remove(path);
-    QFile::remove(recordPath(path));
+    QFile::remove(snapshotRecordPath(path));
 }
 
 // Takes the snapshot through `source`, a connection to the database that the caller may go
@@ -432,7 +434,7 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
     };
     const QString database = fileReplacement::realFilePath(source.path());
     const QString doing = QStringLiteral("Keeping a backup of %1 in %2")
-                              .arg(nativeText(database), nativeText(place.folder));
+                              .arg(nativeSnapshotPath(database), nativeSnapshotPath(place.folder));
     const SnapshotNames names = snapshotNamesFor(source.path());
 
     // What the file is now, and what it holds, read under one hold.
@@ -451,13 +453,14 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
 
     if (!QDir().mkpath(place.folder))
         throw StoreError(StoreError::Kind::ReadOnly, doing,
-            QStringLiteral("the folder %1 cannot be made").arg(nativeText(place.folder)));
+            QStringLiteral("the folder %1 cannot be made").arg(nativeSnapshotPath(place.folder)));
     removeStoppedCopies(place.folder, QStringLiteral("snapshot"));
 
     struct stat status { };
     if (::stat(QFile::encodeName(database).constData(), &status) != 0)
         fileReplacement::throwSystemError(doing, errno);
-    SnapshotCopy copy(QDir(place.folder).filePath(copyName(QStringLiteral("snapshot"))), doing);
+    SnapshotCopy copy(
+        QDir(place.folder).filePath(snapshotCopyName(QStringLiteral("snapshot"))), doing);
     // Every page is read once from end to end, mapped rather than copied.
     source.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
     source.exec(QStringLiteral("VACUUM INTO ?"), {copy.path()});
@@ -498,7 +501,7 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
     for (;; ++counter) {
         made.path = QDir(place.folder).filePath(names.fileName(made.taken, counter));
         if (!QFileInfo::exists(made.path) && !QFileInfo(made.path).isSymLink()
-            && !QFileInfo::exists(recordPath(made.path)))
+            && !QFileInfo::exists(snapshotRecordPath(made.path)))
             break;
     }
     // Never over another file: one that appears under the name meanwhile is a failure.
@@ -506,7 +509,7 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
     copy.placed();
     made.bytes = QFileInfo(made.path).size();
     try {
-        writeJson(recordPath(made.path),
+        writeSnapshotJson(snapshotRecordPath(made.path),
             {{QStringLiteral("database"), database},
                 {QStringLiteral("occasion"), reasonKey(occasion.reason)},
                 {QStringLiteral("automobile"), occasion.automobile},
@@ -542,7 +545,8 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
 QString restoreCopyPath(const QString& database)
 {
     const QFileInfo file(database);
-    return file.absoluteDir().filePath(copyName(file.fileName() + QStringLiteral("-restoring")));
+    return file.absoluteDir().filePath(
+        snapshotCopyName(file.fileName() + QStringLiteral("-restoring")));
 }
 
 } // namespace
@@ -619,7 +623,7 @@ SnapshotOutcome takeSnapshot(const QString& database, const SnapshotPlace& place
     // not what the user last saved.
     if (hasInterruptedSave(database))
         throw StoreError(StoreError::Kind::Engine,
-            QStringLiteral("Keeping a backup of %1").arg(nativeText(database)),
+            QStringLiteral("Keeping a backup of %1").arg(nativeSnapshotPath(database)),
             QStringLiteral("a save to the database was interrupted and waits to be rolled back"));
     // The engine copies a file it may write to about three times as fast as one it may only
     // read; a file that may not be written is still kept.
@@ -694,8 +698,8 @@ RestoreOutcome restoreSnapshot(const QString& database, const SnapshotPlace& pla
             reached(step);
     };
     const QString target = fileReplacement::realFilePath(database);
-    const QString doing
-        = QStringLiteral("Restoring %1 from %2").arg(nativeText(target), nativeText(snapshot));
+    const QString doing = QStringLiteral("Restoring %1 from %2")
+                              .arg(nativeSnapshotPath(target), nativeSnapshotPath(snapshot));
     if (fileReplacement::realFilePath(snapshot) == target)
         throw StoreError(StoreError::Kind::Engine, doing,
             QStringLiteral("the backup chosen is the database itself"));

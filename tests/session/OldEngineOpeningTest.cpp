@@ -143,8 +143,9 @@ private slots:
         QCOMPARE(OpenDatabase(*env.ctx), OpenOutcome::Opened);
         QCOMPARE(env.ctx->CurrentUseKey, usageKey);
         QCOMPARE(env.prompts.messages().size(), 1); // the question alone
-        QCOMPARE(
-            folderEntries(env.dir.path()).filter("cars"), QStringList({"cars.mdb", "cars.v10"}));
+        // The old file kept, the new one, and the new one's first backup, kept as it opened.
+        QCOMPARE(folderEntries(env.dir.path()).filter("cars"),
+            QStringList({"cars.backups", "cars.mdb", "cars.v10"}));
     }
 
     // A file that looked like one of ours but cannot be read to its end: the conversion says

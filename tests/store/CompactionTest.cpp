@@ -10,11 +10,8 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -51,28 +48,6 @@ qint64 freePages(const QString& file)
         .toLongLong();
 }
 
-// Every row of every table, as one fingerprint: equal fingerprints, equal data.
-QByteArray contents(const QString& file)
-{
-    Database db = Database::open(file, Database::Access::ReadOnly);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QStringList tables;
-    QSqlQuery names = db.query(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    while (names.next())
-        tables.append(names.value(0).toString());
-    names.finish();
-    for (const QString& table : tables) {
-        QSqlQuery rows = db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table));
-        while (rows.next()) {
-            for (int i = 0; i < rows.record().count(); ++i)
-                hash.addData((rows.value(i).toString() + QLatin1Char('|')).toUtf8());
-        }
-    }
-    hash.addData(db.scalar(QStringLiteral("PRAGMA application_id")).toByteArray());
-    return hash.result();
-}
-
 int maintenanceRows(const QString& file)
 {
     return Database::open(file, Database::Access::ReadOnly)
@@ -106,7 +81,7 @@ private slots:
         TestEnv env;
         const QString file = wastefulHousehold(env);
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-        const QByteArray before = contents(file);
+        const QByteArray before = rowsFingerprint(file);
         const qint64 size = QFileInfo(file).size();
         QVERIFY(freePages(file) > 0);
 
@@ -121,7 +96,7 @@ private slots:
         QCOMPARE(result.bytesAfter, QFileInfo(file).size());
         QVERIFY(result.bytesAfter < size);
         QCOMPARE(freePages(file), 0);
-        QCOMPARE(contents(file), before);
+        QCOMPARE(rowsFingerprint(file), before);
         QCOMPARE(integrity(file), QStringLiteral("ok"));
         QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
         // A private file stays private.
@@ -255,7 +230,7 @@ private slots:
         QFETCH(int, afterMs);
         TestEnv env;
         const QString file = wastefulHousehold(env);
-        const QByteArray before = contents(file);
+        const QByteArray before = rowsFingerprint(file);
 
         const int status = runInChild(
             [&] {
@@ -279,7 +254,7 @@ private slots:
         const int noted = maintenanceRows(file);
         QVERIFY(noted == 0 || noted == 1);
         if (noted == 0)
-            QCOMPARE(contents(file), before);
+            QCOMPARE(rowsFingerprint(file), before);
         compactDatabaseFile(file, noteMaintenance);
         QCOMPARE(maintenanceRows(file), noted + 1);
         QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));

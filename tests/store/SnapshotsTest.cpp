@@ -8,12 +8,9 @@
 #include "store/Snapshots.h"
 #include "store/StoreError.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -38,28 +35,6 @@ QString snapshotHousehold(const TestEnv& env, const QString& name = QStringLiter
     QFile::copy(pristine, file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     return file;
-}
-
-// Every row of every table: equal fingerprints, equal data.
-QByteArray rowsOf(const QString& file)
-{
-    Database db = Database::open(file, Database::Access::ReadOnly);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QStringList tables;
-    QSqlQuery names = db.query(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    while (names.next())
-        tables.append(names.value(0).toString());
-    names.finish();
-    for (const QString& table : tables) {
-        hash.addData(table.toUtf8());
-        QSqlQuery rows = db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table));
-        while (rows.next()) {
-            for (int i = 0; i < rows.record().count(); ++i)
-                hash.addData((rows.value(i).toString() + QLatin1Char('|')).toUtf8());
-        }
-    }
-    return hash.result();
 }
 
 qint64 countOf(const QString& file, const QString& sql)
@@ -157,7 +132,7 @@ private slots:
         QVERIFY(outcome.taken);
         QCOMPARE(outcome.snapshot.path, env.path("cars.backups/cars 2026-12-15 120000.mdb"));
         QCOMPARE(fileBytes(file), before);
-        QCOMPARE(rowsOf(outcome.snapshot.path), rowsOf(file));
+        QCOMPARE(rowsFingerprint(outcome.snapshot.path), rowsFingerprint(file));
         const QFile::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
             | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
             | QFile::WriteOther | QFile::ExeOther;
@@ -230,7 +205,7 @@ private slots:
             = takeSnapshot(file, place, SnapshotReason::Opening, kNoon.addSecs(60));
         QCOMPARE(second.taken, taken);
         if (taken)
-            QCOMPARE(rowsOf(second.snapshot.path), rowsOf(file));
+            QCOMPARE(rowsFingerprint(second.snapshot.path), rowsFingerprint(file));
         else
             QCOMPARE(second.snapshot.path, first.snapshot.path);
         QVERIFY(!takeSnapshot(file, place, SnapshotReason::Opening, kNoon.addSecs(120)).taken);
@@ -253,7 +228,7 @@ private slots:
             QStringLiteral("cars 2026-12-15 120000 (14).mdb"));
         QCOMPARE(
             QFileInfo(listed.back().path).fileName(), QStringLiteral("cars 2026-12-15 120000.mdb"));
-        QCOMPARE(rowsOf(listed.front().path), rowsOf(file));
+        QCOMPARE(rowsFingerprint(listed.front().path), rowsFingerprint(file));
         QVERIFY(!takeSnapshot(file, place, SnapshotReason::Opening, kNoon).taken);
     }
 
@@ -407,7 +382,7 @@ private slots:
         const std::vector<Snapshot> listed = listSnapshots(file, place);
         QCOMPARE(listed.size(), size_t(step == int(SnapshotStep::Placed) ? 1 : 0));
         for (const Snapshot& s : listed)
-            QCOMPARE(rowsOf(s.path), rowsOf(file));
+            QCOMPARE(rowsFingerprint(s.path), rowsFingerprint(file));
 
         // Killed before it noted which file it holds, it is not taken for the newest one's.
         QVERIFY(takeSnapshot(file, place, SnapshotReason::Opening, kNoon).taken);
@@ -425,23 +400,23 @@ private slots:
         const SnapshotOutcome beforeDeletion
             = takeSnapshot(file, place, {SnapshotReason::DeletingAutomobile, "Blue Sedan"}, kNoon);
         deleteOneAutomobile(file);
-        const QByteArray afterDeletion = rowsOf(file);
+        const QByteArray afterDeletion = rowsFingerprint(file);
         const QFile::Permissions permissions = QFileInfo(file).permissions();
 
         const RestoreOutcome outcome
             = restoreSnapshot(file, place, beforeDeletion.snapshot.path, kNoon.addSecs(300));
-        QCOMPARE(rowsOf(file), rowsOf(beforeDeletion.snapshot.path));
+        QCOMPARE(rowsFingerprint(file), rowsFingerprint(beforeDeletion.snapshot.path));
         QCOMPARE(countOf(file, QStringLiteral("SELECT count(*) FROM Aut")), qint64(2));
         QCOMPARE(QFileInfo(file).permissions(), permissions);
         QVERIFY(openForWork(file).check.sound());
         QVERIFY(outcome.kept && outcome.kept->taken);
-        QCOMPARE(rowsOf(outcome.kept->snapshot.path), afterDeletion);
+        QCOMPARE(rowsFingerprint(outcome.kept->snapshot.path), afterDeletion);
         QCOMPARE(listSnapshots(file, place).front().occasion.reason, SnapshotReason::Restore);
         QCOMPARE(besideDatabase(env), QStringList({"cars.backups", "cars.mdb"}));
 
         // And back again: the restore itself can be undone.
         restoreSnapshot(file, place, outcome.kept->snapshot.path, kNoon.addSecs(600));
-        QCOMPARE(rowsOf(file), afterDeletion);
+        QCOMPARE(rowsFingerprint(file), afterDeletion);
     }
 
     // A file missing under the name gets the snapshot; nothing is kept, for nothing was there.
@@ -454,7 +429,7 @@ private slots:
         QFile::remove(file);
         const RestoreOutcome outcome = restoreSnapshot(file, place, made.snapshot.path, kNoon);
         QVERIFY(!outcome.kept);
-        QCOMPARE(rowsOf(file), rowsOf(made.snapshot.path));
+        QCOMPARE(rowsFingerprint(file), rowsFingerprint(made.snapshot.path));
         QVERIFY(QFileInfo(file).isWritable());
         QVERIFY(openForWork(file).check.sound());
     }
@@ -532,7 +507,7 @@ private slots:
         const QString snapshot
             = takeSnapshot(file, place, SnapshotReason::Request, kNoon).snapshot.path;
         deleteOneAutomobile(file);
-        const QByteArray old = rowsOf(file);
+        const QByteArray old = rowsFingerprint(file);
 
         const int status = runInChild([&] {
             restoreSnapshot(file, place, snapshot, kNoon.addSecs(60), [step](RestoreStep at) {
@@ -542,11 +517,11 @@ private slots:
             return 0;
         });
         QCOMPARE(status, -SIGKILL);
-        QCOMPARE(rowsOf(file), restored ? rowsOf(snapshot) : old);
+        QCOMPARE(rowsFingerprint(file), restored ? rowsFingerprint(snapshot) : old);
         QVERIFY(checkDatabaseFile(file).sound());
 
         restoreSnapshot(file, place, snapshot, kNoon.addSecs(120));
-        QCOMPARE(rowsOf(file), rowsOf(snapshot));
+        QCOMPARE(rowsFingerprint(file), rowsFingerprint(snapshot));
         QCOMPARE(besideDatabase(env), QStringList({"cars.backups", "cars.mdb"}));
     }
 };

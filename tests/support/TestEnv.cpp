@@ -2,9 +2,12 @@
 
 #include "session/DatabaseSession.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <stdexcept>
 
 TestEnv::TestEnv()
@@ -38,4 +41,26 @@ QByteArray fileBytes(const QString& path)
 QStringList folderEntries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QByteArray rowsFingerprint(const QString& file)
+{
+    Database db = Database::open(file, Database::Access::ReadOnly);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QStringList tables;
+    QSqlQuery names = db.query(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (names.next())
+        tables.append(names.value(0).toString());
+    names.finish();
+    for (const QString& table : tables) {
+        hash.addData(table.toUtf8());
+        QSqlQuery rows = db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1, 2").arg(table));
+        while (rows.next()) {
+            for (int i = 0; i < rows.record().count(); ++i)
+                hash.addData((rows.value(i).toString() + QLatin1Char('|')).toUtf8());
+        }
+    }
+    hash.addData(db.scalar(QStringLiteral("PRAGMA application_id")).toByteArray());
+    return hash.result();
 }

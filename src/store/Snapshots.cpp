@@ -309,16 +309,28 @@ void removeLatestSnapshot(const QString& folder, const QString& database)
 }
 
 // The newest snapshot, when it holds the file as it is now.
+// The snapshot last taken, when it is still there and holds the file as it is now. (The last
+// taken rather than the one of the latest name: a clock set back must not make every
+// opening take another.)
 std::optional<Snapshot> newestHolding(const SnapshotNames& names, const SnapshotPlace& place,
     const QString& database, const FileIdentity& identity)
 {
     const std::optional<LatestSnapshot> latest = readLatestSnapshot(place.folder, database);
     if (!latest || !(latest->identity == identity))
         return std::nullopt;
-    const std::vector<SnapshotEntry> entries = snapshotEntries(names, place, database, 1);
-    if (entries.empty() || entries.front().fileName != latest->fileName)
+    const QRegularExpressionMatch match = names.pattern.match(latest->fileName);
+    const QString path = QDir(place.folder).filePath(latest->fileName);
+    if (!match.hasMatch() || !QFileInfo(path).isFile())
         return std::nullopt;
-    return describeSnapshot(entries.front(), place, SnapshotCounting::AsRecorded);
+    SnapshotEntry entry;
+    entry.fileName = latest->fileName;
+    entry.taken = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HHmmss"));
+    entry.record = readSnapshotJson(snapshotRecordPath(path));
+    if (!entry.taken.isValid()
+        || (place.shared && entry.record
+            && entry.record->value(QStringLiteral("database")).toString() != database))
+        return std::nullopt;
+    return describeSnapshot(entry, place, SnapshotCounting::AsRecorded);
 }
 
 // A read transaction: nobody saves to the file while it is held.
@@ -533,7 +545,8 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
         } else {
             removeLatestSnapshot(place.folder, database);
         }
-        rotateSnapshots(source.path(), place, now, protect);
+        // The one just taken stays whatever its name says, and so does the one being restored.
+        rotateSnapshots(source.path(), place, now, {made.path, protect});
     } catch (const StoreError&) {
         // The snapshot is whole: a missing note costs one more snapshot, a missed rotation
         // waits for the next one.
@@ -639,7 +652,7 @@ SnapshotOutcome takeSnapshot(const QString& database, const SnapshotPlace& place
 }
 
 void rotateSnapshots(const QString& database, const SnapshotPlace& place, const QDateTime& now,
-    const QString& protect)
+    const QStringList& protect)
 {
     const std::vector<SnapshotEntry> entries = snapshotEntries(
         snapshotNamesFor(database), place, fileReplacement::realFilePath(database));
@@ -659,10 +672,14 @@ void rotateSnapshots(const QString& database, const SnapshotPlace& place, const 
         if (oldest)
             kept.insert(*oldest);
     }
-    const QString spared = protect.isEmpty() ? QString() : QFileInfo(protect).absoluteFilePath();
+    QStringList spared;
+    for (const QString& path : protect) {
+        if (!path.isEmpty())
+            spared.append(QFileInfo(path).absoluteFilePath());
+    }
     for (size_t i = 0; i < entries.size(); ++i) {
         const QString path = QDir(place.folder).filePath(entries[i].fileName);
-        if (!kept.count(i) && QFileInfo(path).absoluteFilePath() != spared)
+        if (!kept.count(i) && !spared.contains(QFileInfo(path).absoluteFilePath()))
             removeSnapshotFiles(path);
     }
 }

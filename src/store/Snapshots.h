@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>
@@ -96,10 +97,10 @@ enum class SnapshotStep {
 };
 
 // Keeps a snapshot of the Drivetally database at `database` in `place` (made when missing),
-// unless the newest snapshot already holds the file exactly as it is: its identity has not
-// changed since that snapshot was taken, or since the program last wrote only its own
-// bookkeeping to it (see carrySnapshotIdentity). The copy is made by the engine under a
-// temporary name in the folder, passes the engine's check of its pages, reaches the disk,
+// unless the newest snapshot (the one last taken) already holds the file exactly as it is:
+// its identity has not changed since that snapshot was taken, or since the program last
+// wrote only its own bookkeeping to it (see carrySnapshotIdentity). The copy is made by the engine
+// under a temporary name in the folder, passes the engine's check of its pages, reaches the disk,
 // and then takes a free name; its record follows. Then rotates the folder. Throws StoreError
 // (a folder that cannot be made or written, a full disk, a file that cannot be read); nothing
 // of the attempt is left then, and the database is never changed.
@@ -109,9 +110,10 @@ SnapshotOutcome takeSnapshot(const QString& database, const SnapshotPlace& place
 
 // Removes the snapshots of `database` that rotation does not keep: kept are the newest ten
 // and, of each of the twelve calendar months up to that of `now`, the month's oldest one,
-// and `protect` whatever it is. Files of other names in the folder are never touched.
+// and those in `protect` whatever they are. Files of other names in the folder are never
+// touched.
 void rotateSnapshots(const QString& database, const SnapshotPlace& place, const QDateTime& now,
-    const QString& protect = {});
+    const QStringList& protect = {});
 
 // For the program's own bookkeeping (a usage period begun or ended): `before`, the identity
 // read inside the transaction that has just been committed on `db`, was that of a file the

@@ -232,6 +232,34 @@ private slots:
         QVERIFY(!takeSnapshot(file, place, SnapshotReason::Opening, kNoon).taken);
     }
 
+    // A clock set back: the snapshot just taken stays even though ten others have later names,
+    // and it is the one that tells whether the next is needed.
+    void clockSetBackKeepsTheOneJustTaken()
+    {
+        TestEnv env;
+        const QString file = snapshotHousehold(env);
+        const SnapshotPlace place = snapshotPlace(file);
+        const QDateTime ahead(QDate(2027, 6, 1), QTime(9, 0));
+        for (int i = 0; i < 10; ++i) {
+            beginUsagePeriod(file, place, false);
+            QVERIFY(takeSnapshot(file, place, SnapshotReason::Opening, ahead.addSecs(i)).taken);
+        }
+        QString last;
+        for (int i = 0; i < 2; ++i) {
+            beginUsagePeriod(file, place, false);
+            const SnapshotOutcome back
+                = takeSnapshot(file, place, SnapshotReason::Opening, kNoon.addSecs(i));
+            QVERIFY(back.taken);
+            last = back.snapshot.path;
+        }
+        QVERIFY(QFileInfo::exists(last));
+        QCOMPARE(rowsFingerprint(last), rowsFingerprint(file));
+        const SnapshotOutcome again
+            = takeSnapshot(file, place, SnapshotReason::Opening, kNoon.addSecs(5));
+        QVERIFY(!again.taken);
+        QCOMPARE(again.snapshot.path, last);
+    }
+
     // The newest ten stay, and the oldest of each of the last twelve months; other files in
     // the folder, another database's snapshots and the one being restored are never touched.
     void rotationKeepsTenAndOneAMonth()
@@ -275,7 +303,7 @@ private slots:
         anotherRecord.close();
 
         const QString restoring = folder.filePath(QStringLiteral("cars 2025-01-20 083000.mdb"));
-        rotateSnapshots(file, place, kNoon, restoring);
+        rotateSnapshots(file, place, kNoon, {restoring});
 
         const QStringList kept = {// the newest ten
             "cars 2026-12-15 083000.mdb", "cars 2026-12-20 083000.mdb",

@@ -31,6 +31,9 @@ namespace {
 constexpr int kNewestKept = 10;
 constexpr int kMonthsKept = 12;
 
+// The date and time in a snapshot's name.
+const QString kSnapshotTime = QStringLiteral("yyyy-MM-dd HHmmss");
+
 QString nativeSnapshotPath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -46,8 +49,7 @@ struct SnapshotNames {
 
     QString fileName(const QDateTime& taken, int counter) const
     {
-        QString name
-            = base + QLatin1Char(' ') + taken.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+        QString name = base + QLatin1Char(' ') + taken.toString(kSnapshotTime);
         if (counter > 1)
             name += QStringLiteral(" (%1)").arg(counter);
         return name + extension;
@@ -146,7 +148,7 @@ std::vector<SnapshotEntry> snapshotEntries(const SnapshotNames& names, const Sna
             continue;
         SnapshotEntry entry;
         entry.fileName = file;
-        entry.taken = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HHmmss"));
+        entry.taken = QDateTime::fromString(match.captured(1), kSnapshotTime);
         if (!entry.taken.isValid())
             continue;
         entry.counter = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
@@ -324,7 +326,7 @@ std::optional<Snapshot> newestHolding(const SnapshotNames& names, const Snapshot
         return std::nullopt;
     SnapshotEntry entry;
     entry.fileName = latest->fileName;
-    entry.taken = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HHmmss"));
+    entry.taken = QDateTime::fromString(match.captured(1), kSnapshotTime);
     entry.record = readSnapshotJson(snapshotRecordPath(path));
     if (!entry.taken.isValid()
         || (place.shared && entry.record
@@ -432,6 +434,28 @@ void removeSnapshotFiles(const QString& path)
     QFile::remove(snapshotRecordPath(path));
 }
 
+// The name for a snapshot taken at `taken`: a second one of the same second counts on from
+// the last one, so that the latest of a second is always the one with the highest number.
+QString freeSnapshotPath(
+    const SnapshotNames& names, const SnapshotPlace& place, const QDateTime& taken)
+{
+    int counter = 1;
+    const QDir folder(place.folder);
+    const QStringList files = folder.entryList(QDir::Files);
+    for (const QString& file : files) {
+        const QRegularExpressionMatch match = names.pattern.match(file);
+        if (match.hasMatch() && QDateTime::fromString(match.captured(1), kSnapshotTime) == taken)
+            counter = std::max(
+                counter, (match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()) + 1);
+    }
+    for (;; ++counter) {
+        const QString path = folder.filePath(names.fileName(taken, counter));
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()
+            && !QFileInfo::exists(snapshotRecordPath(path)))
+            return path;
+    }
+}
+
 // Takes the snapshot through `source`, a connection to the database that the caller may go
 // on using. `heldIdentity` gets the identity of the file that the returned snapshot holds,
 // when it is known.
@@ -498,24 +522,7 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
         = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     made.occasion = occasion;
     made.automobiles = automobiles;
-    // A second snapshot of the same second counts on from the last one, so that the newest is
-    // always the one with the highest number.
-    int counter = 1;
-    const QStringList files = QDir(place.folder).entryList(QDir::Files);
-    for (const QString& file : files) {
-        const QRegularExpressionMatch match = names.pattern.match(file);
-        if (match.hasMatch()
-            && QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HHmmss"))
-                == made.taken)
-            counter = std::max(
-                counter, (match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()) + 1);
-    }
-    for (;; ++counter) {
-        made.path = QDir(place.folder).filePath(names.fileName(made.taken, counter));
-        if (!QFileInfo::exists(made.path) && !QFileInfo(made.path).isSymLink()
-            && !QFileInfo::exists(snapshotRecordPath(made.path)))
-            break;
-    }
+    made.path = freeSnapshotPath(names, place, made.taken);
     // Never over another file: one that appears under the name meanwhile is a failure.
     fileReplacement::placeNewFile(copy.path(), made.path, doing);
     copy.placed();

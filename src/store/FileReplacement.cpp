@@ -159,15 +159,4 @@ void placeNewFile(const QString& made, const QString& target, const QString& doi
         throw fileSteps::failure(doing, error);
 }
 
-void throwSystemError(const QString& doing, int error)
-{
-    throw fileSteps::failure(doing, error);
-}
-
-void removeDatabaseFile(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
 } // namespace fileReplacement

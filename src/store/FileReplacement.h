@@ -44,11 +44,4 @@ void replaceKeepingOld(const QString& made, const QString& target, const QString
 // `made` is then still there, unless the failure was the flush of the folder.
 void placeNewFile(const QString& made, const QString& target, const QString& doing);
 
-// Throws the StoreError for the system's error number `error` (errno) while `doing`: a full
-// disk, a file or folder that may not be written, a missing one.
-[[noreturn]] void throwSystemError(const QString& doing, int error);
-
-// Removes a database file we made and the journal the engine may have left beside it.
-void removeDatabaseFile(const QString& path);
-
 } // namespace fileReplacement

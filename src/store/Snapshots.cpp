@@ -4,6 +4,8 @@
 #include "store/DatabaseFile.h"
 #include "store/FileExamination.h"
 #include "store/FileReplacement.h"
+#include "store/FileSteps.h"
+#include "store/HeldFile.h"
 #include "store/StoreError.h"
 
 #include <QDir>
@@ -16,7 +18,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
@@ -359,59 +360,17 @@ private:
     const Database& m_db;
 };
 
-// A copy under a temporary name in the folder: "<name>-<process>-<suffix>", so that a copy
-// left by a program stopped half-way is told from one being made now. Removed, with any
-// journal, unless it took its name. It is made empty, private, before the engine writes into
-// it, so that a private database is never readable to others, not even while it is copied.
-class SnapshotCopy {
-public:
-    SnapshotCopy(const QString& path, const QString& doing)
-        : m_path(path)
-    {
-        fileReplacement::removeDatabaseFile(m_path);
-        const int fd = ::open(QFile::encodeName(m_path).constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0)
-            fileReplacement::throwSystemError(doing, errno);
-        ::close(fd);
-    }
-    ~SnapshotCopy()
-    {
-        if (!m_placed)
-            fileReplacement::removeDatabaseFile(m_path);
-    }
-    SnapshotCopy(const SnapshotCopy&) = delete;
-    SnapshotCopy& operator=(const SnapshotCopy&) = delete;
-
-    const QString& path() const { return m_path; }
-    void placed() { m_placed = true; }
-
-private:
-    QString m_path;
-    bool m_placed = false;
-};
-
-QString snapshotCopyName(const QString& stem)
+// A copy made under a temporary name, held while it is made (HeldFile), so that one that a
+// stopped run left is told from one that another run is making now, and removed at the next
+// run. It is private from the start, so that a private database is never readable to
+// others, not even while it is copied.
+HeldFile makeCopy(const QString& path, const QString& doing, const QString& whenHeld)
 {
-    return QStringLiteral(".%1-%2-creating").arg(stem).arg(::getpid());
-}
-
-// Copies that a program stopped half-way left in `folder`: their process is gone.
-void removeStoppedCopies(const QString& folder, const QString& stem)
-{
-    const QRegularExpression leftover(
-        QStringLiteral("^\\.%1-(\\d+)-creating(-journal)?$").arg(QRegularExpression::escape(stem)));
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = leftover.match(name);
-        if (!match.hasMatch())
-            continue;
-        const auto pid = static_cast<pid_t>(match.captured(1).toLongLong());
-        if (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH))
-            continue;
-        QFile::remove(dir.filePath(name));
-    }
+    removeLeftover(path, doing, whenHeld);
+    HeldFile copy = HeldFile::make(path, doing);
+    if (::fchmod(copy.descriptor(), S_IRUSR | S_IWUSR) != 0)
+        throw fileSteps::failure(doing, errno);
+    return copy;
 }
 
 // The engine's check of every page of the copy. Its rows are the database's own, which met
@@ -490,13 +449,18 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
     if (!QDir().mkpath(place.folder))
         throw StoreError(StoreError::Kind::ReadOnly, doing,
             QStringLiteral("the folder %1 cannot be made").arg(nativeSnapshotPath(place.folder)));
-    removeStoppedCopies(place.folder, QStringLiteral("snapshot"));
+    if (!QFileInfo(place.folder).isWritable())
+        throw StoreError(StoreError::Kind::ReadOnly, doing,
+            QStringLiteral("the folder %1 cannot be written to")
+                .arg(nativeSnapshotPath(place.folder)));
 
     struct stat status { };
     if (::stat(QFile::encodeName(database).constData(), &status) != 0)
-        fileReplacement::throwSystemError(doing, errno);
-    SnapshotCopy copy(
-        QDir(place.folder).filePath(snapshotCopyName(QStringLiteral("snapshot"))), doing);
+        throw fileSteps::failure(doing, errno);
+    HeldFile copy = makeCopy(QDir(place.folder)
+                                 .filePath(QLatin1Char('.') + QFileInfo(database).fileName()
+                                     + QStringLiteral(".snapshot-creating")),
+        doing, QStringLiteral("another program is keeping a backup of the database now"));
     // Every page is read once from end to end, mapped rather than copied.
     source.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
     source.exec(QStringLiteral("VACUUM INTO ?"), {copy.path()});
@@ -513,7 +477,7 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
     // nothing in it.
     const mode_t readable = (status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) | S_IRUSR;
     if (::chmod(QFile::encodeName(copy.path()).constData(), readable) != 0)
-        fileReplacement::throwSystemError(doing, errno);
+        throw fileSteps::failure(doing, errno);
     fileReplacement::syncFile(copy.path(), doing);
     pass(SnapshotStep::Checked);
 
@@ -525,7 +489,7 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
     made.path = freeSnapshotPath(names, place, made.taken);
     // Never over another file: one that appears under the name meanwhile is a failure.
     fileReplacement::placeNewFile(copy.path(), made.path, doing);
-    copy.placed();
+    copy.keep();
     made.bytes = QFileInfo(made.path).size();
     try {
         writeSnapshotJson(snapshotRecordPath(made.path),
@@ -559,14 +523,6 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
         // waits for the next one.
     }
     return {true, made};
-}
-
-// The copy a restore makes beside the database.
-QString restoreCopyPath(const QString& database)
-{
-    const QFileInfo file(database);
-    return file.absoluteDir().filePath(
-        snapshotCopyName(file.fileName() + QStringLiteral("-restoring")));
 }
 
 } // namespace
@@ -614,7 +570,7 @@ FileIdentity fileIdentity(const Database& db)
         throw StoreError::fromEngine(read, QStringLiteral("the header cannot be read"), doing);
     struct stat status { };
     if (::stat(QFile::encodeName(db.path()).constData(), &status) != 0)
-        fileReplacement::throwSystemError(doing, errno);
+        throw fileSteps::failure(doing, errno);
     FileIdentity identity;
     identity.device = static_cast<qint64>(status.st_dev);
     identity.inode = static_cast<qint64>(status.st_ino);
@@ -729,9 +685,8 @@ RestoreOutcome restoreSnapshot(const QString& database, const SnapshotPlace& pla
             QStringLiteral("the backup chosen is the database itself"));
 
     // The copy beside the database, checked as opening checks a file.
-    removeStoppedCopies(QFileInfo(target).absolutePath(),
-        QFileInfo(target).fileName() + QStringLiteral("-restoring"));
-    SnapshotCopy copy(restoreCopyPath(target), doing);
+    HeldFile copy = makeCopy(target + QStringLiteral("-restoring"), doing,
+        QStringLiteral("another program is restoring the database now"));
     {
         const Database chosen = Database::open(snapshot, Database::Access::ReadOnly);
         const FileCheck check = examineDatabase(chosen);
@@ -760,10 +715,10 @@ RestoreOutcome restoreSnapshot(const QString& database, const SnapshotPlace& pla
             || ::chmod(QFile::encodeName(copy.path()).constData(),
                    (status.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) | S_IRUSR | S_IWUSR)
                 != 0)
-            fileReplacement::throwSystemError(doing, errno);
+            throw fileSteps::failure(doing, errno);
         fileReplacement::syncFile(copy.path(), doing);
         fileReplacement::placeNewFile(copy.path(), target, doing);
-        copy.placed();
+        copy.keep();
         pass(RestoreStep::Kept);
         pass(RestoreStep::Replaced);
         return outcome;
@@ -797,7 +752,7 @@ RestoreOutcome restoreSnapshot(const QString& database, const SnapshotPlace& pla
             QStringLiteral("another program saved to the database while it was kept as a "
                            "backup"));
     fileReplacement::replaceFile(copy.path(), target, doing);
-    copy.placed();
+    copy.keep();
     pass(RestoreStep::Replaced);
     return outcome;
 }

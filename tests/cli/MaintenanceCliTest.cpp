@@ -93,7 +93,9 @@ private slots:
         const CliRun done = cli({"compact", file});
         QCOMPARE(done.exitCode, 0);
         QCOMPARE(done.out, QStringLiteral("DataBase Maintenance has completed successfully\n"));
-        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.mdb"}));
+        // Nothing of the killed run: the file and the folder of its backups.
+        QCOMPARE(folderEntries(env.dir.path()), QStringList({"cars.backups", "cars.mdb"}));
+        QCOMPARE(folderEntries(env.path("cars.backups")).filter("creating"), QStringList());
     }
 
     // A conversion killed at any point, the next one keeps the old file under the same kept

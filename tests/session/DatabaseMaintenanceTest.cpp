@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 #include "TestMain.h"
 
+#include "session/Backups.h"
 #include "session/DatabaseMaintenance.h"
 #include "session/DatabaseSession.h"
 #include "store/Compaction.h"
@@ -235,6 +236,12 @@ private slots:
             QCOMPARE(folderEntries(folder),
                 QStringList({"DBMntTmp.mdb", "DBMntTmp.mdb-lock", "cars.mdb"}));
         }
+        // The backup the maintenance keeps first is kept already, elsewhere: the faults are
+        // the compaction's alone.
+        env.settings->setBackupFolder(env.path("Backups"));
+        QVERIFY(keepBackupOf(
+            file, backupPlace(*env.settings, file), SnapshotReason::Request, env.clock.now())
+                    .outcome);
         {
             FileFaults faults;
             faults.fail(FileFaults::Step(step), error, occurrence, name);

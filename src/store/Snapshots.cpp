@@ -463,7 +463,10 @@ SnapshotOutcome takeSnapshotOf(const Database& source, const SnapshotPlace& plac
         doing, QStringLiteral("another program is keeping a backup of the database now"));
     // Every page is read once from end to end, mapped rather than copied.
     source.exec(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    // The copy reaches the disk once, whole, after its check.
+    source.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     source.exec(QStringLiteral("VACUUM INTO ?"), {copy.path()});
+    source.exec(QStringLiteral("PRAGMA synchronous = FULL"));
     source.exec(QStringLiteral("PRAGMA mmap_size = 0"));
     FileIdentity after;
     {

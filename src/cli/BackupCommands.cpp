@@ -5,7 +5,7 @@
 #include "common/DateText.h"
 #include "common/Settings.h"
 #include "session/Backups.h"
-#include "store/DatabaseFile.h"
+#include "store/Database.h"
 #include "store/Snapshots.h"
 #include "store/StoreError.h"
 
@@ -33,16 +33,9 @@ const char* const kBackupFolderText
 
 int keepCliBackup(const QString& database, const SnapshotPlace& place)
 {
-    // The file as the user last saved it: an interrupted save is rolled back first, as
-    // opening does, when that leaves a sound file.
-    if (hasInterruptedSave(database)) {
-        const FileCheck rolledBack = rollBackInterruptedSave(database);
-        if (!rolledBack.sound()) {
-            printFailure(QStringLiteral("no backup of %1 was kept").arg(database),
-                rolledBack.reason, rolledBack.detail);
-            return CliFailure;
-        }
-    }
+    // A backup is of a database that opening would take: every check first, changing nothing.
+    if (!openCliDatabaseForReading(database))
+        return CliFailure;
     try {
         const SnapshotOutcome outcome
             = takeSnapshot(database, place, SnapshotReason::Request, SystemClock().now());

@@ -600,10 +600,15 @@ SnapshotOutcome takeSnapshot(const QString& database, const SnapshotPlace& place
 {
     // A read-only connection cannot roll the interrupted save back, and the file without it is
     // not what the user last saved.
+    const QString doing
+        = QStringLiteral("Keeping a backup of %1").arg(nativeSnapshotPath(database));
     if (hasInterruptedSave(database))
-        throw StoreError(StoreError::Kind::Engine,
-            QStringLiteral("Keeping a backup of %1").arg(nativeSnapshotPath(database)),
+        throw StoreError(StoreError::Kind::Engine, doing,
             QStringLiteral("a save to the database was interrupted and waits to be rolled back"));
+    // Opening it to write would take it out of that mode: a snapshot changes nothing.
+    if (Database::inWriteAheadLogMode(database))
+        throw StoreError(StoreError::Kind::Engine, doing,
+            QStringLiteral("the database is in write-ahead log mode"));
     // The engine copies a file it may write to about three times as fast as one it may only
     // read; a file that may not be written is still kept.
     std::optional<Database> source;

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <csv.h>
+#include <optional>
 
 CsvError::CsvError(int line, const QString& text)
     : std::runtime_error(text.toStdString())
@@ -94,6 +95,92 @@ struct Reader {
     }
 };
 
+// Two trackers quote in ways of their own. Drivvo writes text after the closing quote of a
+// heading ("Completou o tanque" 2,), and Spritmonitor escapes a quote inside a quoted text with
+// a backslash (\"). libcsv reads on past such a quote and takes the separators after it for
+// text, up to the next quote somewhere further on. Such a line is mended first into the form
+// libcsv reads: the text after a closing quote joins its field, and \" is a quote of the text.
+// A \" before a separator or a line end closes its field, as in any other file, until the file
+// has shown that it escapes quotes so. Lines that need nothing come back empty.
+struct QuoteState {
+    bool quoted = false; // a quoted field runs on from the line before
+    bool backslashEscapes = false;
+};
+
+std::optional<QByteArray> mendedQuotes(QByteArrayView line, char separator, QuoteState& state)
+{
+    bool& quoted = state.quoted;
+    std::optional<QByteArray> out;
+    const auto mendFrom = [&](qsizetype at) {
+        if (!out)
+            out = QByteArray(line.data(), at);
+    };
+    const auto copy = [&](char c) {
+        if (out)
+            out->append(c);
+    };
+    const qsizetype n = line.size();
+    const auto endsField = [&](qsizetype at) {
+        return at >= n || line[at] == separator || line[at] == '\r' || line[at] == '\n';
+    };
+    bool fieldStart = !quoted;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = line[i];
+        if (!quoted) {
+            if (c == '"' && fieldStart)
+                quoted = true;
+            if (c == separator || c == '\r' || c == '\n')
+                fieldStart = true;
+            else if (c != ' ' && c != '\t')
+                fieldStart = false;
+            copy(c);
+            continue;
+        }
+        if (c != '"') {
+            copy(c);
+            continue;
+        }
+        qsizetype backslashes = 0;
+        while (backslashes < i && line[i - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 1 && (state.backslashEscapes || !endsField(i + 1))) {
+            state.backslashEscapes = true;
+            // \" inside the text: the quote belongs to it.
+            if (out)
+                out->chop(1); // the backslash, copied already
+            else
+                out = QByteArray(line.data(), i - 1);
+            out->append("\"\"");
+            continue;
+        }
+        if (i + 1 < n && line[i + 1] == '"') {
+            copy(c);
+            copy(c);
+            ++i;
+            continue;
+        }
+        quoted = false;
+        if (endsField(i + 1)) {
+            copy(c);
+            continue;
+        }
+        // Text after the closing quote: it joins the field, which now closes before the
+        // separator.
+        mendFrom(i);
+        qsizetype end = i + 1;
+        while (!endsField(end))
+            ++end;
+        for (qsizetype k = i + 1; k < end; ++k) {
+            out->append(line[k]);
+            if (line[k] == '"')
+                out->append('"');
+        }
+        out->append('"');
+        i = end - 1;
+    }
+    return out;
+}
+
 class CsvParser {
 public:
     CsvParser(char separator)
@@ -127,15 +214,22 @@ CsvTable readCsv(const QByteArray& bytes)
 
     // Fed a line at a time, so that every record knows the line it starts on.
     const char* data = utf8.constData();
+    QuoteState quotes;
     qsizetype start = 0;
     while (start < utf8.size()) {
         qsizetype end = utf8.indexOf('\n', start);
         end = end < 0 ? utf8.size() : end + 1;
         ++reader.line;
-        const QByteArrayView line(data + start, end - start);
+        QByteArrayView line(data + start, end - start);
         if (!reader.inRecord && !line.trimmed().isEmpty()) {
             reader.inRecord = true;
             reader.recordLine = reader.line;
+        }
+        std::optional<QByteArray> mended;
+        if (line.contains('"')) {
+            mended = mendedQuotes(line, reader.table.separator, quotes);
+            if (mended)
+                line = *mended;
         }
         const size_t fed = csv_parse(
             parser.get(), line.data(), size_t(line.size()), Reader::field, Reader::record, &reader);

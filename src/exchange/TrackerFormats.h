@@ -13,13 +13,23 @@
 // date order and decimal mark can be chosen afterwards without reading the file again.
 
 // The formats we read. Their names and their order are one table in TrackerFormats.cpp.
-enum class SourceFormat { Fuelly, Fuelio, LubeLogger, Drivvo, ACar, Drivetally };
+enum class SourceFormat {
+    Fuelly,
+    Fuelio,
+    LubeLogger,
+    Drivvo,
+    ACar,
+    Spritmonitor,
+    SimplyAuto,
+    Drivetally
+};
 
 // Every format, in the order the screen and the command line offer them.
 const QList<SourceFormat>& allFormats();
 // "Fuelly", "aCar", ...: how the screen and the messages name a format.
 QString formatName(SourceFormat format);
-// The command line's name of a format, its name in lower case: fuelly, acar, ...
+// The command line's name of a format, its name in lower case without blanks: fuelly, acar,
+// simplyauto, ...
 QString formatKeyword(SourceFormat format);
 QStringList formatKeywords(); // in the order of allFormats()
 std::optional<SourceFormat> formatFromKeyword(const QString& keyword);

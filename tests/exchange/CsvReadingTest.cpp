@@ -52,6 +52,19 @@ private slots:
         QTest::newRow("UTF-16 with its mark") << QByteArray("\xFF\xFE"
                                                             "a\0,\0\xD6\0\n\0",
             10) << QStringList {"1:a|\u00D6"} << ',';
+        QTest::newRow("text after a closing quote joins its field, as Drivvo writes headings")
+            << QByteArray("\"Volume\",\"Completou o tanque\" 2,\"Terceiro combustível\"\n1,Não,x\n")
+            << QStringList {"1:Volume|Completou o tanque 2|Terceiro combustível", "2:1|Não|x"}
+            << ',';
+        QTest::newRow("a backslash before a quote in a quoted text, as Spritmonitor writes notes")
+            << QByteArray("Date;Note;Repetition\n16.10.2026;\"system \\\"A\\\"\nsecond "
+                          "\\\"line\\\"\";0\n17.10.2026;\"C:\\\\\";12\n")
+            << QStringList {"1:Date|Note|Repetition",
+                   "2:16.10.2026|system \"A\"\nsecond \"line\"|0", "4:17.10.2026|C:\\\\|12"}
+            << ';';
+        QTest::newRow("a backslash before a closing quote in a file that escapes by doubling")
+            << QByteArray("a,b,c\n1,\"C:\\\",\"say \"\"hi\"\"\"\n")
+            << QStringList {"1:a|b|c", "2:1|C:\\|say \"hi\""} << ',';
         QTest::newRow("not UTF-8: read as Latin-1")
             << QByteArray("name\n\xD6lwechsel\n") << QStringList {"1:name", "2:\u00D6lwechsel"}
             << ',';

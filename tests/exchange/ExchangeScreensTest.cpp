@@ -197,7 +197,8 @@ private slots:
         QTest::newRow("not an export") << fileText({"a,b", "1,2"})
                                        << "Drivetally does not recognise the columns of this "
                                           "file: it is not an export of Fuelly, Fuelio, "
-                                          "LubeLogger, Drivvo, aCar or Drivetally.";
+                                          "LubeLogger, Drivvo, aCar, Spritmonitor, Simply Auto or "
+                                          "Drivetally.";
     }
 
     void aFileThatCannotBeReadIsExplained()

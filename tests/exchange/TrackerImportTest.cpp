@@ -1,5 +1,6 @@
 #include "ExchangeFixture.h"
 #include "TestMain.h"
+#include "TrackerFiles.h"
 
 #include "exchange/ImportRows.h"
 #include "store/StoreError.h"
@@ -116,6 +117,8 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<bool>("certain"); // the values leave no doubt of the decimal mark
+        QTest::addColumn<bool>("comma"); // the decimal mark guessed
+        QTest::addColumn<QStringList>("refused"); // "line: reason"
 
         // type date odometer name volume price cost distance economy
         const QStringList usFills = {"Gas 2024-03-02 10300 Shell 10 3.459 34.59 300 30.0",
@@ -124,36 +127,100 @@ private slots:
                                     << (usFills
                                            + QStringList {"Gas 2024-03-30 11900 Shell 12 3.3 39.6 "
                                                           "0 0.0"})
-                                    << false; // "3.459", "10.000": thousands or decimals
+                                    << false // "3.459", "10.000": thousands or decimals
+                                    << false << QStringList();
         QTest::newRow("Fuelly, metric")
             << fuellyMetric() << true << int(SourceFormat::Fuelly)
             << QStringList {"Gas 2024-03-14 20500 Aral 40 1.859 74.36 500 12.5",
                    "Gas 2024-03-28 21000 Aral 40 1.899 75.96 500 12.5"}
-            << true;
+            << true << false << QStringList();
         QTest::newRow("Fuelio") << fuelio() << true << int(SourceFormat::Fuelio)
                                 << QStringList {"Oth 2024-01-05 20000 Yearly policy - - 420 - -",
                                        "Gas 2024-03-02 20500 Berlin 40 1.859 74.36 500 12.5",
                                        "Gas 2024-03-16 21000 Berlin 40 1.87 74.8 500 12.5",
                                        "Mnt 2024-03-20 21100 Oil change - - 89.9 - -",
                                        "Gas 2024-04-20 22800 Berlin 40 1.875 75 0 0.0"}
-                                << true;
+                                << true << false << QStringList();
         QTest::newRow("LubeLogger fuel")
             << lubeLoggerFuel() << false << int(SourceFormat::LubeLogger)
             << QStringList {"Gas 2024-03-02 10300 - 10 3.459 34.59 300 30.0",
                    "Gas 2024-03-16 10600 - 12 3.433 41.2 300 25.0"}
-            << true;
+            << true << false << QStringList();
         QTest::newRow("Drivvo") << drivvo() << true << int(SourceFormat::Drivvo)
                                 << QStringList {"Oth 2024-01-05 0 Versicherung - - 420 - -",
                                        "Gas 2024-03-14 20500 Aral 40 1.859 74.36 500 12.5",
                                        "Gas 2024-03-28 21000 Aral 40 1.87 74.8 500 12.5",
                                        "Mnt 2024-04-02 21100 Ölwechsel - - 89.9 - -"}
-                                << true;
+                                << true << true << QStringList();
         QTest::newRow("aCar") << aCar() << false << int(SourceFormat::ACar)
                               << QStringList {"Oth 2024-01-15 10000 Registration - - 148 - -",
                                      "Gas 2024-03-02 10300 Shell 10 3.459 34.59 300 30.0",
                                      "Gas 2024-03-16 10600 Shell 12 3.433 41.2 300 25.0",
                                      "Mnt 2024-04-02 10800 Brake pads - - 1234.5 - -"}
-                              << true;
+                              << true << false << QStringList();
+
+        // Real exports, in the shapes of TrackerFiles.h.
+        const QStringList metricFills = {"Gas 2024-03-02 20500 Berlin 40 1.859 74.36 500 12.5",
+            "Gas 2024-03-16 21000 Berlin 40 1.87 74.8 500 12.5"};
+        QTest::newRow("Fuelio backup, metric")
+            << fuelioMetricBackup() << true << int(SourceFormat::Fuelio)
+            << QStringList {"Oth 2024-01-05 0 Yearly policy - - 420 - -", metricFills[0],
+                   metricFills[1], "Mnt 2024-03-20 21100 Oil change - - 89.9 - -",
+                   "Gas 2024-04-20 22800 Berlin 40 1.875 75 0 0.0"}
+            << true << false
+            << QStringList {
+                   "19: it is a template of a cost, not a cost", "20: it is an income, not a cost"};
+        QTest::newRow("Fuelio backup, US") << fuelioUsBackup() << false << int(SourceFormat::Fuelio)
+                                           << usFills << true << false << QStringList();
+        QTest::newRow("Fuelio backup, miles and litres into gallons")
+            << fuelioMilesAndLitresBackup() << false << int(SourceFormat::Fuelio)
+            << QStringList {"Gas 2024-03-02 10300 Somerset - Sun all Service Station 10 6.246 "
+                            "62.46 300 30.0",
+                   "Gas 2024-03-16 10600 Somerset - Sun all Service Station 12 6.057 72.68 300 "
+                   "25.0"}
+            << true << false << QStringList();
+        QTest::newRow("Drivvo in Portuguese")
+            << drivvoPortuguese() << true << int(SourceFormat::Drivvo)
+            << QStringList {"Gas 2024-03-14 20500 Shell 40 5.8 232 500 12.5",
+                   "Gas 2024-03-28 21000 Posto Ipiranga 55 5.327 293 500 9.1",
+                   "Mnt 2024-04-02 21100 Troca de óleo - - 189.9 - -"}
+            << true << false << QStringList();
+        QTest::newRow("Drivvo in English")
+            << drivvoEnglish() << true << int(SourceFormat::Drivvo)
+            << QStringList {"Oth 2024-01-05 20000 Insurance - - 420 - -",
+                   "Gas 2024-03-14 20500 Aral 40 1.859 74.36 500 12.5",
+                   "Gas 2024-03-28 21000 Aral 40 1.87 74.8 500 12.5",
+                   "Mnt 2024-04-02 21100 Oil change - - 89.9 - -"}
+            << true << true << QStringList();
+        QTest::newRow("Drivvo in a language of unknown headings")
+            << drivvoUnknownLanguage() << true << int(SourceFormat::Drivvo)
+            << QStringList {"Oth 2024-01-05 20000 Assurance - - 420 - -",
+                   "Gas 2024-03-14 20500 Total 40 1.859 74.36 500 12.5",
+                   "Gas 2024-03-28 21000 Total 40 1.87 74.8 500 12.5"}
+            << true << false << QStringList();
+        QTest::newRow("Spritmonitor fuelings")
+            << spritmonitorFuelings() << true << int(SourceFormat::Spritmonitor)
+            << QStringList {"Gas 2024-03-02 20500 Aral 40 1.859 74.36 500 12.5",
+                   "Gas 2024-03-16 21000 Aral 40 1.87 74.8 500 12.5",
+                   "Gas 2024-04-20 22800 Aral 40 1.875 75 0 0.0"}
+            << true << true << QStringList();
+        QTest::newRow("Spritmonitor costs")
+            << spritmonitorCosts() << true << int(SourceFormat::Spritmonitor)
+            << QStringList {"Oth 2024-01-05 0 Insurance - - 420 - -",
+                   "Oth 2024-02-15 0 Insurance - - -35.5 - -",
+                   "Mnt 2024-03-20 21100 Change oil - - 89.9 - -"}
+            << true << true
+            << QStringList {"5: it is the price the automobile was bought for, which its own "
+                            "record keeps"};
+        QTest::newRow("Simply Auto")
+            << simplyAutoFuelLog() << true << int(SourceFormat::SimplyAuto)
+            << QStringList {"Oth 2024-01-05 0 Insurance - - 420 - -",
+                   "Gas 2024-03-02 20500 Aral Berlin 40 1.859 74.36 500 12.5",
+                   "Gas 2024-03-16 21000 Aral Berlin 40 1.87 74.8 500 12.5",
+                   "Mnt 2024-03-20 21100 Oil change, filter - - 89.9 - -"}
+            << true << false
+            << QStringList {"7: the record type \"4\" is not 0 (a fill-up), 1 (a service) or 2 (an "
+                            "expense)"};
     }
 
     void eachTrackerComesInWithItsEconomyRight()
@@ -163,6 +230,8 @@ private slots:
         QFETCH(int, format);
         QFETCH(QStringList, stored);
         QFETCH(bool, certain);
+        QFETCH(bool, comma);
+        QFETCH(QStringList, refused);
 
         TestEnv env;
         const QString file = env.createOpenDatabase();
@@ -174,9 +243,11 @@ private slots:
         QVERIFY(r.file.recognised);
         QVERIFY(r.guess.dateOrderCertain);
         QCOMPARE(r.guess.decimalMarkCertain, certain);
-        QCOMPARE(r.guess.choices.decimalMark,
-            format == int(SourceFormat::Drivvo) ? DecimalMark::Comma : DecimalMark::Point);
-        QCOMPARE(r.rows.refused, QList<RefusedRow>());
+        QCOMPARE(r.guess.choices.decimalMark, comma ? DecimalMark::Comma : DecimalMark::Point);
+        QStringList refusals;
+        for (const RefusedRow& row : r.rows.refused)
+            refusals << QStringLiteral("%1: %2").arg(row.line).arg(row.reason);
+        QCOMPARE(refusals, refused);
 
         const ImportOutcome outcome = importInto(db, 1, bytes, metric);
         QCOMPARE(outcome.imported, stored.size());
@@ -355,7 +426,7 @@ private slots:
         QTest::newRow("unknown columns")
             << fileText({"when,where,what", "1,2,3"}) << QString()
             << "Drivetally does not recognise the columns of this file: it is not an export of "
-               "Fuelly, Fuelio, LubeLogger, Drivvo, aCar or Drivetally.";
+               "Fuelly, Fuelio, LubeLogger, Drivvo, aCar, Spritmonitor, Simply Auto or Drivetally.";
         QTest::newRow("not the chosen format")
             << lubeLoggerFuel() << "fuelly"
             << "The file has none of the column headings of a Fuelly export.";
@@ -365,8 +436,8 @@ private slots:
             << QString() << "a quoted field that starts on line 2 is never closed";
         QTest::newRow("empty") << QByteArray() << QString()
                                << "Drivetally does not recognise the columns of this file: it is "
-                                  "not an export of Fuelly, Fuelio, LubeLogger, Drivvo, aCar or "
-                                  "Drivetally.";
+                                  "not an export of Fuelly, Fuelio, LubeLogger, Drivvo, aCar, "
+                                  "Spritmonitor, Simply Auto or Drivetally.";
     }
 
     void filesThatAreNotExportsAreRefused()

@@ -80,33 +80,46 @@ QStringList fuellyHistory()
     return lines;
 }
 
-// A sedan's history as Drivvo writes it in a metric country: ";" between fields, decimal
-// commas, dates day first, kilometres and litres.
+// A sedan's history as Drivvo writes it in Brazil: the headings in Portuguese, the repeated
+// ones of the second and third fuel with the number after the quote, "Sim" and "Não", and now
+// and then ethanol bought beside the petrol.
 QStringList drivvoHistory()
 {
-    QStringList lines = {QStringLiteral("##Refuelling"),
-        QStringLiteral("Date;Odometer;Fuel type;Fuel amount;Volume price;Total price;Full "
-                       "fillup;Gas station;Notes")};
+    QStringList lines = {QStringLiteral("##Refuelling,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"),
+        QStringLiteral(
+            "\"Odômetro (km)\",\"Data\",\"Combustível\",\"Preço / L\",\"Valor total\",\"Volume\","
+            "\"Completou o tanque\",\"Segundo combustível\",\"Preço / L\",\"Valor total\","
+            "\"Volume\",\"Completou o tanque\" 2,\"Terceiro combustível\",\"Preço / L\","
+            "\"Valor total\",\"Volume\",\"Completou o tanque\" 3,\"Média\",\"Distância\","
+            "\"Tipo de recarga\",\"Bateria inicial (%)\",\"Bateria final (%)\","
+            "\"Duração (min)\",\"Posto de combustível\",\"Motorista\",\"Motivo\","
+            "\"Forma de pagamento\",\"Observação\",\"Desconto\",\"Veiculo\"")};
     int odometer = 30300;
     QDate date(2024, 2, 3);
+    QStringList rows;
     for (int i = 0; i < 12; ++i) {
         odometer += 520 + (i * 53) % 140;
         const double liters = 38.0 + (i % 4) * 1.7;
-        const double price = 1.789 + (i % 3) * 0.03;
-        lines
-            << QStringLiteral("%1 08:15;%2;Gasoline;%3;%4;%5;1;%6;")
-                   .arg(date.toString(QStringLiteral("dd/MM/yyyy")))
-                   .arg(odometer)
-                   .arg(QString::number(liters, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')))
-                   .arg(QString::number(price, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(',')))
-                   .arg(QString::number(liters * price, 'f', 2)
-                            .replace(QLatin1Char('.'), QLatin1Char(',')))
-                   .arg(i % 2 ? QStringLiteral("Aral") : QStringLiteral("Shell"));
+        const double price = 5.789 + (i % 3) * 0.03;
+        const bool ethanol = i % 4 == 2;
+        const QString second = ethanol ? QStringLiteral("Etanol,3.890,38.90,10.00,Sim")
+                                       : QStringLiteral(",0,0,0,Não");
+        rows.prepend(QStringLiteral("%1,%2 08:15,Gasolina,%3,%4,%5,Sim,%6,,0,0,0,Não,,,,,,,%7,,,"
+                                    "Crédito,,0,Sedan")
+                         .arg(odometer)
+                         .arg(date.toString(Qt::ISODate))
+                         .arg(price, 0, 'f', 3)
+                         .arg(liters * price, 0, 'f', 2)
+                         .arg(liters, 0, 'f', 2)
+                         .arg(second)
+                         .arg(i % 2 ? QStringLiteral("Ipiranga") : QStringLiteral("Shell")));
         date = date.addDays(16);
     }
-    lines << QString() << QStringLiteral("##Service")
-          << QStringLiteral("Odometer;Date;Cost;Title;;Notes")
-          << QStringLiteral("33900;12/05/2024;189,90;Inspektion;;Öl und Filter");
+    lines << rows << QStringLiteral("##Service,,,,,,,,,,,,,,,,,,,,,,,,,,,,,")
+          << QStringLiteral("\"Odômetro (km)\",\"Data\",\"Valor total\",\"Tipo de serviço\","
+                            "\"Motorista\",\"Forma de pagamento\",\"Observação\",\"Desconto\","
+                            "\"Veiculo\"")
+          << QStringLiteral("33900,2024-05-12 10:00,189.90,Revisão,,Crédito,Óleo e filtro,0,Sedan");
     return lines;
 }
 
@@ -133,9 +146,7 @@ void exchangeScenes(ScreenshotSession& session)
 
     choose(screen, "AutKey", QStringLiteral("Commuter Sedan"));
     screen->openFile(writeFile(session, QStringLiteral("drivvo-sedan.csv"), drivvoHistory()));
-    // The file does not say it is in kilometres and litres; the user does.
-    choose(screen, "cboDistance", QStringLiteral("Kilometers"));
-    choose(screen, "cboVolume", QStringLiteral("Liters"));
+    // Its headings say kilometres (the odometer) and litres (the price per litre).
     session.shoot(&window, QStringLiteral("Import-metric"));
 
     screen->findChild<QPushButton*>(QStringLiteral("btnImport"))->click();

@@ -185,7 +185,9 @@ QList<ImportRow> mergePartials(QList<ImportRow> fills, const QList<bool>& partia
         if (!pending.isEmpty()) {
             QString comment;
             for (const ImportRow& p : pending) {
-                row.partialLines.append(p.line);
+                // A second fuel of the same stop (Drivvo) is no fill-up of its own.
+                if (p.line != row.line)
+                    row.partialLines.append(p.line);
                 row.volume += p.volume;
                 row.cost += p.cost;
                 row.missed = row.missed || p.missed;

@@ -1,6 +1,7 @@
 #include "CraftedFiles.h"
 #include "ExchangeFixture.h"
 #include "TestMain.h"
+#include "TrackerFiles.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -103,6 +104,59 @@ private slots:
                 "Gas 2024-03-28 10600 - 10 3 30 300 30.0"}));
         const Run again = cli(m_env, {"import", m_db, csv, "--automobile", "1"});
         QVERIFY(again.out.contains(QStringLiteral("\nImported: 0\nSkipped as duplicates: 2\n")));
+    }
+
+    // The exports users have, brought in as a script would, and the economy the analysis then
+    // gives, in the database's own units.
+    void realExportsGiveTheirEconomyInTheAnalysis_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("format"); // empty: recognised
+        QTest::addColumn<bool>("metric");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("economy");
+        QTest::newRow("Drivvo in Portuguese") << drivvoPortuguese() << QString() << true
+                                              << "Format: Drivvo (recognised from the header)"
+                                              << "You have averaged 9.1 kilometers/liter.";
+        QTest::newRow("Spritmonitor") << spritmonitorFuelings() << QString() << true
+                                      << "Format: Spritmonitor (recognised from the header)"
+                                      << "You have averaged 12.5 kilometers/liter.";
+        QTest::newRow("Simply Auto, chosen")
+            << simplyAutoFuelLog() << "simplyauto" << true << "Format: Simply Auto (as chosen)"
+            << "You have averaged 12.5 kilometers/liter.";
+        QTest::newRow("Fuelio in miles and litres into gallons")
+            << fuelioMilesAndLitresBackup() << QString() << false
+            << "Units: Volumes x 0.264172 and prices per unit / 0.264172 (liters to gallons)."
+            << "You have averaged 25.0 miles/gallon.";
+    }
+
+    void realExportsGiveTheirEconomyInTheAnalysis()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, format);
+        QFETCH(bool, metric);
+        QFETCH(QString, said);
+        QFETCH(QString, economy);
+        const QString db
+            = m_env.createOpenDatabase(QStringLiteral("real-%1.mdb").arg(++m_databases));
+        {
+            Database d = Database::open(db);
+            addAutomobile(d, 1, QStringLiteral("Family Van"), metric ? 20000 : 10000);
+            d.exec(QStringLiteral("UPDATE Aut SET AutPurDate = '2023-06-01' WHERE AutKey = 1"));
+        }
+        const QString csv = writeFile(m_env, QStringLiteral("export.csv"), bytes);
+        QStringList arguments = {"import", db, csv, "--automobile", "1"};
+        if (!format.isEmpty())
+            arguments << "--format" << format;
+        const Run run = cli(m_env, arguments, metric);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(said), qPrintable(run.out));
+        QStringList analysis = {"analysis", db, "--automobile", "1", "--as-of", "2024-05-01"};
+        if (metric)
+            analysis << "--metric";
+        const Run shown = cli(m_env, analysis, metric);
+        QCOMPARE(shown.exitCode, 0);
+        QVERIFY2(shown.out.contains(economy), qPrintable(shown.out));
     }
 
     void choicesOnTheCommandLine()

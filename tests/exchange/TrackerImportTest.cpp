@@ -277,6 +277,124 @@ private slots:
             QStringLiteral("Notiz; mit Semikolon"));
     }
 
+    // What the real exports write beside the numbers: the second fuel of a stop, a quote
+    // escaped with a backslash, a note over two lines, a text with a stray separator.
+    void theRealExportsKeepTheirTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("Drivvo's second fuel") << drivvoPortuguese() << "2024-03-28"
+                                              << "Segundo combustível: Etanol; cheio, com etanol";
+        QTest::newRow("Drivvo in an unknown language") << drivvoUnknownLanguage() << "2024-03-28"
+                                                       << "demi-plein";
+        QTest::newRow("Spritmonitor's note") << spritmonitorFuelings() << "2024-03-16"
+                                             << "Autobahn \"A9\"\nsecond line";
+        QTest::newRow("Spritmonitor's cost note") << spritmonitorCosts() << "2024-03-20"
+                                                  << "5W-30, \"longlife\"";
+        QTest::newRow("Fuelio's note") << fuelioMetricBackup() << "2024-03-16"
+                                       << "half tank; Notes with a comma, and\na second line";
+    }
+
+    void theRealExportsKeepTheirTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, date);
+        QFETCH(QString, comment);
+        TestEnv env;
+        Database db = Database::open(env.createOpenDatabase());
+        addAutomobile(db, 1, QStringLiteral("Family Van"), 20000);
+        importInto(db, 1, bytes, true);
+        QCOMPARE(exchange::comment(db, 1, date), comment);
+    }
+
+    // The units come from the headings, and where they name none from Fuelio's vehicle row
+    // (DistUnit 0 km, 1 mi; FuelUnit 0 litres, 1 US gallons, 2 imperial gallons).
+    void unitsComeFromTheHeadingsOrTheVehicle_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("distance"); // -1: not said
+        QTest::addColumn<int>("volume");
+        const int km = int(DistanceUnit::Kilometers), mi = int(DistanceUnit::Miles);
+        const int l = int(VolumeUnit::Liters), gal = int(VolumeUnit::UsGallons),
+                  imp = int(VolumeUnit::ImperialGallons);
+        const QByteArray bare = fileText({"\"## Vehicle\"", "\"Name\",\"DistUnit\",\"FuelUnit\"",
+            "\"Van\",\"1\",\"2\"", "\"## Log\"", "\"Data\",\"Odo\",\"Fuel\",\"Full\"",
+            "\"2024-03-02 10:15\",\"10300\",\"10\",\"1\""});
+        QTest::newRow("Fuelio metric") << fuelioMetricBackup() << km << l;
+        QTest::newRow("Fuelio US") << fuelioUsBackup() << mi << gal;
+        QTest::newRow("Fuelio miles and litres") << fuelioMilesAndLitresBackup() << mi << l;
+        QTest::newRow("Fuelio, units in the vehicle row only") << bare << mi << imp;
+        QTest::newRow("Fuelio, the headings before the vehicle row")
+            << QByteArray(bare).replace("\"Odo\"", "\"Odo (km)\"") << km << imp;
+        QTest::newRow("Drivvo, the volume in the price per unit") << drivvoPortuguese() << km << l;
+        QTest::newRow("Drivvo in miles and gallons")
+            << QByteArray(drivvoEnglish())
+                   .replace("Odometer (km)", "Odometer (mi)")
+                   .replace("Price / L", "Price / gal")
+            << mi << gal;
+        QTest::newRow("Spritmonitor says none") << spritmonitorFuelings() << -1 << -1;
+        QTest::newRow("Simply Auto says none") << simplyAutoFuelLog() << -1 << -1;
+    }
+
+    void unitsComeFromTheHeadingsOrTheVehicle()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, distance);
+        QFETCH(int, volume);
+        const SourceFile file = readImportFile(bytes);
+        QCOMPARE(file.distanceUnit ? int(*file.distanceUnit) : -1, distance);
+        QCOMPARE(file.volumeUnit ? int(*file.volumeUnit) : -1, volume);
+    }
+
+    // Spritmonitor's fill-up types: 1 full, 2 partial, 3 the first after a gap, 0 one it
+    // leaves out of the consumption; both of the last are marked missed.
+    void spritmonitorFillUpTypes()
+    {
+        const QByteArray bytes = fileText({"Date;Odometer;Trip;Quantity;Total "
+                                           "price;Currency;Type;Tires;Roads;Driving style;"
+                                           "Fuel;Note;Consumption;BC-Consumption;BC-Quantity;BC-"
+                                           "Speed;Company;Country;Area;"
+                                           "Location",
+            "02.03.2024;20500,00;500,00;40,00;74,36;\"EUR\";1;1;8;2;7;\"\";;;;;\"\";\"\";\"\";\"\"",
+            "09.03.2024;20700,00;200,00;15,00;28,20;\"EUR\";2;1;8;2;7;\"\";;;;;\"\";\"\";\"\";\"\"",
+            "16.03.2024;21000,00;300,00;25,00;46,60;\"EUR\";0;1;8;2;7;\"\";;;;;\"\";\"\";\"\";\"\"",
+            "20.04.2024;22800,00;1800,00;40,00;75,00;\"EUR\";3;1;8;2;7;\"\";;;;;\"\";\"\";\"\";"
+            "\"\"",
+            "21.04.2024;22900,00;100,00;5,00;9,00;\"EUR\";9;1;8;2;7;\"\";;;;;\"\";\"\";\"\";\"\""});
+        const Read r = readWithGuess(bytes, true);
+        QCOMPARE(
+            r.rows.refused, QList<RefusedRow>({{6, "the fill-up type \"9\" is not 0, 1, 2 or 3"}}));
+        QList<bool> missed;
+        QList<QList<int>> merged;
+        for (const ImportRow& row : r.rows.rows) {
+            missed << row.missed;
+            merged << row.partialLines;
+        }
+        QCOMPARE(missed, QList<bool>({false, true, true}));
+        QCOMPARE(merged, QList<QList<int>>({{}, {3}, {}}));
+    }
+
+    // Drivvo's full-tank mark in a language Drivetally does not know is learnt from the fuels
+    // a stop did not fill; without them it cannot be told and the fill-up is refused.
+    void drivvosUnknownFullTankMark()
+    {
+        const Read learnt = readWithGuess(drivvoUnknownLanguage(), true);
+        QCOMPARE(learnt.rows.refused, QList<RefusedRow>());
+        QCOMPARE(learnt.rows.rows.size(), 3);
+
+        const QByteArray unlearnt
+            = fileText({"##Refuelling", "\"C0\",\"C1\",\"C2\",\"C3\",\"C4\",\"C5\",\"C6\"",
+                "20500,2024-03-14 8:10,Essence,1.859,74.36,40.00,Oui",
+                "20700,2024-03-21 9:00,Essence,1.880,28.20,15.00,Sim"});
+        const Read r = readWithGuess(unlearnt, true);
+        QCOMPARE(r.rows.refused,
+            QList<RefusedRow>({{3,
+                "the full-tank mark \"Oui\" is not a yes or a no that "
+                "Drivetally knows"}}));
+        QCOMPARE(r.rows.rows.size(), 1);
+    }
+
     // LubeLogger keeps fuel, services and taxes in three files; none says its units.
     void lubeLoggerServicesAndTaxes()
     {

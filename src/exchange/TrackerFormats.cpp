@@ -203,6 +203,7 @@ struct TableShape {
     std::vector<FillType> fillTypes = {};
     const char* fillTypeRefusal = nullptr;
     std::vector<RowRule> refused = {};
+    bool zeroAmountIsNone = false; // a cost or price of 0 is none given
     const FlagWords* flags = nullptr; // the words of the Full column
     // The conventions the format always keeps.
     std::optional<DateOrder> dateOrder = {};
@@ -253,7 +254,8 @@ const std::vector<TableShape>& tableShapes()
             .columns = {{F::Date, "data"}, {F::Odometer, "odo (*|odo(*|odo"},
                 {F::Volume, "fuel (*|fuel(*|fuel"}, {F::Full, "full"},
                 {F::Cost, "price (*|price(*"}, {F::Price, "volumeprice"}, {F::Name, "city*"},
-                {F::Notes, "notes*"}, {F::Missed, "missed"}}},
+                {F::Notes, "notes*"}, {F::Missed, "missed"}},
+            .zeroAmountIsNone = true},
         {.format = S::Fuelio,
             .role = Role::Categories,
             .required = {"costtypeid", "name"},
@@ -838,6 +840,12 @@ void SourceReading::readRow(const CsvRecord& record)
     row.octane = value(record, Field::Octane);
     row.name = text(value(record, Field::Name));
     row.notes = text(value(record, Field::Notes));
+    if (shape.zeroAmountIsNone) {
+        for (QString* amount : {&row.cost, &row.price}) {
+            if (isNothing(*amount))
+                amount->clear();
+        }
+    }
 
     if (row.kind == RowKind::FillUp) {
         if (!readFillUp(record, row))

@@ -347,6 +347,21 @@ private slots:
         QCOMPARE(file.volumeUnit ? int(*file.volumeUnit) : -1, volume);
     }
 
+    // Fuelio writes 0 for a total or a price per unit not given: it is worked out from the
+    // other two, as a missing one is.
+    void fuelioWorksOutWhatItLeftAtZero()
+    {
+        const QByteArray bytes = fileText({"\"## Log\"",
+            "\"Data\",\"Odo (km)\",\"Fuel (litres)\",\"Full\",\"Price (optional)\","
+            "\"VolumePrice\"",
+            "\"2024-03-02 10:15\",\"20500.0\",\"40.0\",\"1\",\"0.0\",\"1.859\"",
+            "\"2024-03-16 18:30\",\"21000.0\",\"40.0\",\"1\",\"74.8\",\"0\""});
+        const Read r = readWithGuess(bytes, true);
+        QCOMPARE(r.rows.rows.size(), 2);
+        QCOMPARE(r.rows.rows[0].cost, 74.36);
+        QCOMPARE(r.rows.rows[1].price, 1.87);
+    }
+
     // Spritmonitor's fill-up types: 1 full, 2 partial, 3 the first after a gap, 0 one it
     // leaves out of the consumption; both of the last are marked missed.
     void spritmonitorFillUpTypes()

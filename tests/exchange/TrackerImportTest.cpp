@@ -586,6 +586,18 @@ private slots:
         }
     }
 
+    // Drivvo's tables read by position belong to its own sections only: another tracker's
+    // services are not taken for Drivvo's.
+    void onlyDrivvosSectionsAreReadByPosition()
+    {
+        const SourceFile f = readImportFile(
+            fileText({"Service Records", "Date,Time,Odometer Reading,Services,Total Cost,Notes",
+                "04/02/2024,09:00,10800,Brake pads,$234.50,"}));
+        QCOMPARE(f.format, SourceFormat::ACar);
+        QCOMPARE(f.rows.size(), 1);
+        QCOMPARE(f.rows.first().name, QStringLiteral("Brake pads"));
+    }
+
     // A format chosen by the user reads a file whose header it knows.
     void aChosenFormatOverridesRecognition()
     {

@@ -30,10 +30,10 @@ int programCombinedPdf(const QString& path, const QString& pdf)
     if (!run.request)
         throw std::runtime_error("the combined report was refused");
     const PreparedReport prepared = prepareReport(*run.request, kLastDay);
-    if (!prepared.document)
+    if (!prepared.report)
         throw std::runtime_error(prepared.error.toStdString());
     QString error;
-    const int pages = writeReportPdf(*prepared.document, pdf, path, &error);
+    const int pages = writeReportPdf(*prepared.report, pdf, path, &error);
     if (pages == 0)
         throw std::runtime_error(error.toStdString());
     return pages;

@@ -53,15 +53,15 @@ void reportScenes(ScreenshotSession& session)
     report->findChild<QCheckBox*>(QStringLiteral("cboxGas"))->setChecked(true);
     session.shoot(&window, QStringLiteral("Report"));
 
-    const PreparedReport prepared
+    PreparedReport prepared
         = prepareReport({QStringLiteral(" - Gasoline Transactions"), session.ctx->CurrentDbPath,
                             QStringLiteral("{Aut.AutProc} = True and {Log.LogType} = 'Gas'"),
                             QStringLiteral("rptgas.rpt")},
             session.clock.today());
-    if (!prepared.document)
+    if (!prepared.report)
         return;
     ReportPreviewWindow preview(
-        *prepared.document, &window, session.prompts, session.ctx->CurrentDbPath);
+        std::move(prepared.report), &window, session.prompts, session.ctx->CurrentDbPath);
     preview.dialog().resize(1024, 720);
     preview.dialog().show();
     session.shoot(&preview.dialog(), QStringLiteral("Report-preview"));

@@ -37,16 +37,24 @@ int usageError(const QString& message)
 int render(const Database& db, const ReportRequest& request, const QString& layoutFolder,
     const ReportOptions& options)
 {
-    const PreparedReport prepared = prepareReport(db, request, options.printed, {}, layoutFolder);
-    if (!prepared.document)
+    const PreparedReport prepared = prepareReport(db, request, options.printed, layoutFolder);
+    if (!prepared.report)
         return refused(prepared.error);
     QString error;
-    const int pages = writeReportPdf(*prepared.document, options.pdf, options.file, &error);
+    int pages = 0;
+    try {
+        pages = writeReportPdf(*prepared.report, options.pdf, options.file, &error);
+    } catch (const StoreError& e) {
+        printFailure(
+            QStringLiteral("could not write %1").arg(QDir::toNativeSeparators(options.pdf)),
+            e.reason(), e.detail());
+        return CliFailure;
+    }
     if (pages == 0)
         return refused(QStringLiteral("could not write %1: %2.")
                            .arg(QDir::toNativeSeparators(options.pdf), error));
     cliOutBeside(options.pdf) << "Wrote " << QDir::toNativeSeparators(options.pdf) << ": "
-                              << prepared.document->title << ", " << pages
+                              << prepared.report->head().title << ", " << pages
                               << (pages == 1 ? " page" : " pages") << ".\n";
     return CliSuccess;
 }

@@ -5,12 +5,11 @@
 #include "common/Prompts.h"
 #include "reports/ReportDates.h"
 #include "store/Database.h"
+#include "store/Statement.h"
 #include "store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <optional>
 
 namespace {
 
@@ -96,42 +95,112 @@ QString sectionStatement(
     return sql;
 }
 
-// One row of a result, by the selection's positions.
-using Values = std::vector<QVariant>;
+// One row of a section's result, read straight from the engine: a long report reads every
+// row more than once, and a value object per field would cost more than the rest of the
+// reading.
+class SectionRow {
+public:
+    SectionRow(const Database& db, const LayoutSection& section, const SqlCondition& condition)
+        : m_selection(sectionSelection(section))
+        , m_statement(db, sectionStatement(section, m_selection, condition).toUtf8(),
+              QStringLiteral("reading the report's rows"))
+    {
+        if (!section.selection)
+            return;
+        int parameter = 1;
+        for (const QVariant& value : condition.binds) {
+            switch (value.typeId()) {
+            case QMetaType::Double:
+                m_statement.bind(parameter, value.toDouble());
+                break;
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                m_statement.bind(parameter, value.toLongLong());
+                break;
+            default:
+                m_statement.bind(parameter, value.toString());
+                break;
+            }
+            ++parameter;
+        }
+    }
 
-double numberOf(const QVariant& v)
+    const Selection& selection() const { return m_selection; }
+    bool next() { return m_statement.next(); }
+
+    int at(const LayoutField& field) const { return m_selection.indexOf(field); }
+    bool isNull(int column) const { return m_statement.isNull(column); }
+    // A number as Qt's reading of the value gives it: a text that is not one counts as 0.
+    double number(int column) const
+    {
+        if (m_statement.isTextAt(column))
+            return text(column).toDouble();
+        return m_statement.doubleAt(column);
+    }
+    QString text(int column) const { return m_statement.utf16TextAt(column); }
+    // A stored date as the program reads one: "YYYY-MM-DD", with or without a time after it.
+    QDate date(int column) const
+    {
+        const QByteArrayView bytes = m_statement.bytesAt(column);
+        const bool dateOnly
+            = bytes.size() == 10 || (bytes.size() > 10 && (bytes[10] == ' ' || bytes[10] == 'T'));
+        if (dateOnly && bytes[4] == '-' && bytes[7] == '-') {
+            const auto digits = [&](qsizetype from, qsizetype count, int* out) {
+                int n = 0;
+                for (qsizetype i = from; i < from + count; ++i) {
+                    if (bytes[i] < '0' || bytes[i] > '9')
+                        return false;
+                    n = n * 10 + (bytes[i] - '0');
+                }
+                *out = n;
+                return true;
+            };
+            int y = 0, m = 0, d = 0;
+            if (digits(0, 4, &y) && digits(5, 2, &m) && digits(8, 2, &d))
+                return QDate(y, m, d);
+        }
+        return fromDbDate(text(column));
+    }
+
+private:
+    Selection m_selection;
+    Statement m_statement;
+};
+
+double numberOf(const SectionRow& row, int column)
 {
-    return v.isNull() ? 0.0 : v.toDouble();
+    return row.isNull(column) ? 0.0 : row.number(column);
 }
 
 class ValueFormatter {
 public:
-    ValueFormatter(const Selection& selection, const QLocale& locale)
-        : m_selection(selection)
+    ValueFormatter(const SectionRow& row, const QLocale& locale)
+        : m_row(row)
         , m_locale(locale)
+        , m_dates(locale)
     { }
 
     // The number a value stands for (its sum, or its field), or none when it has no value.
-    std::optional<double> number(const LayoutValue& value, const Values& row) const
+    std::optional<double> number(const LayoutValue& value) const
     {
         if (value.field) {
-            const QVariant& v = row[size_t(m_selection.indexOf(*value.field))];
-            if (v.isNull() || !value.field->numeric())
+            const int column = m_row.at(*value.field);
+            if (m_row.isNull(column) || !value.field->numeric())
                 return std::nullopt;
-            return v.toDouble();
+            return m_row.number(column);
         }
         double sum = 0;
         for (const LayoutField& f : value.sum)
-            sum += numberOf(row[size_t(m_selection.indexOf(f))]);
+            sum += numberOf(m_row, m_row.at(f));
         return sum;
     }
 
-    QString text(const LayoutValue& value, const Values& row) const
+    QString text(const LayoutValue& value) const
     {
         QString out;
         if (value.field && !value.field->numeric()) {
-            out = plain(*value.field, row[size_t(m_selection.indexOf(*value.field))]);
-        } else if (const auto n = number(value, row)) {
+            out = plain(*value.field);
+        } else if (const auto n = number(value)) {
             out = formatNumber(*n, value);
         }
         if (out.isEmpty())
@@ -149,32 +218,35 @@ public:
         return formatPattern(n, pattern, m_locale);
     }
 
-    QString field(const LayoutField& field, const Values& row) const
+    QString field(const LayoutField& field) const
     {
-        const QVariant& v = row[size_t(m_selection.indexOf(field))];
+        const int column = m_row.at(field);
         if (field.numeric())
-            return v.isNull() ? QString()
-                              : formatPattern(v.toDouble(), QStringLiteral("0"), m_locale);
-        return plain(field, v);
+            return m_row.isNull(column)
+                ? QString()
+                : formatPattern(m_row.number(column), QStringLiteral("0"), m_locale);
+        return plain(field);
     }
 
 private:
-    QString plain(const LayoutField& field, const QVariant& v) const
+    QString plain(const LayoutField& field) const
     {
-        if (v.isNull())
+        const int column = m_row.at(field);
+        if (m_row.isNull(column))
             return {};
         switch (field.type) {
         case schema::FieldType::DateTime:
-            return reportDateText(fromDbDate(v.toString()), m_locale);
+            return m_dates.text(m_row.date(column));
         case schema::FieldType::YesNo:
-            return v.toInt() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+            return m_row.number(column) != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
         default:
-            return v.toString();
+            return m_row.text(column);
         }
     }
 
-    const Selection& m_selection;
+    const SectionRow& m_row;
     const QLocale& m_locale;
+    ReportDateFormat m_dates;
 };
 
 // The running totals of one group, or of the whole report.
@@ -186,16 +258,16 @@ public:
         , m_denominators(columns.size(), 0.0)
     { }
 
-    void add(const Values& row, const ValueFormatter& values, const Selection& selection)
+    void add(const SectionRow& row, const ValueFormatter& values)
     {
         ++m_rows;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const LayoutTotal& total = m_columns[i].total;
             if (total.kind == LayoutTotal::Kind::Sum) {
-                m_sums[i] += values.number(m_columns[i].value, row).value_or(0.0);
+                m_sums[i] += values.number(m_columns[i].value).value_or(0.0);
             } else if (total.kind == LayoutTotal::Kind::Ratio) {
-                const double top = numberOf(row[size_t(selection.indexOf(*total.numerator))]);
-                const double bottom = numberOf(row[size_t(selection.indexOf(*total.denominator))]);
+                const double top = numberOf(row, row.at(*total.numerator));
+                const double bottom = numberOf(row, row.at(*total.denominator));
                 // Only rows that have both count: the first fill-up has no distance yet.
                 if (top > 0 && bottom > 0) {
                     m_sums[i] += top;
@@ -254,135 +326,108 @@ QString countedLabel(const QString& label, const LayoutSection& section, int row
             rows == 1 ? section.rowNoun : section.rowNounPlural);
 }
 
-// Reads a section's rows one at a time and hands them on.
-class SectionReader {
-public:
-    SectionReader(const Database& db, const LayoutSection& section, const SqlCondition& condition)
-        : m_selection(sectionSelection(section))
-        , m_query(db.query(sectionStatement(section, m_selection, condition),
-              section.selection ? condition.binds : QVariantList()))
-        , m_row(m_selection.fields().size())
-    { }
-    ~SectionReader() { m_query.finish(); }
-    SectionReader(const SectionReader&) = delete;
-    SectionReader& operator=(const SectionReader&) = delete;
-
-    const Selection& selection() const { return m_selection; }
-    const Values* next()
-    {
-        if (!m_query.next())
-            return nullptr;
-        for (size_t i = 0; i < m_row.size(); ++i)
-            m_row[i] = m_query.value(int(i));
-        return &m_row;
-    }
-
-private:
-    Selection m_selection;
-    QSqlQuery m_query;
-    Values m_row;
-};
-
-// Asks for progress now and then: every call would cost more than the work it reports.
-class ProgressTicker {
-public:
-    explicit ProgressTicker(const ReportProgress& progress)
-        : m_progress(progress)
-    { }
-    bool tick()
-    {
-        ++m_done;
-        if (!m_progress || m_done % 512 != 0)
-            return true;
-        return m_progress(m_done, 0);
-    }
-
-private:
-    const ReportProgress& m_progress;
-    int m_done = 0;
-};
-
-bool buildTable(const Database& db, const LayoutSection& layout, const SqlCondition& condition,
-    const QLocale& locale, ProgressTicker& ticker, ReportSection& out)
+ReportSectionHead sectionHead(const LayoutSection& layout)
 {
-    SectionReader reader(db, layout, condition);
-    const ValueFormatter values(reader.selection(), locale);
+    ReportSectionHead head;
+    head.kind = layout.kind == LayoutSection::Kind::Table ? ReportSectionHead::Kind::Table
+                                                          : ReportSectionHead::Kind::Record;
+    head.emptyText = layout.emptyText;
+    head.newPagePerRecord = layout.newPagePerRecord;
     for (const LayoutColumn& column : layout.columns) {
-        out.columns.push_back({column.caption,
+        head.columns.push_back({column.caption,
             column.align == LayoutAlign::Right        ? ReportAlign::Right
                 : column.align == LayoutAlign::Center ? ReportAlign::Center
                                                       : ReportAlign::Left,
             column.width, column.wrap});
     }
+    return head;
+}
+
+bool playTable(const Database& db, const LayoutSection& layout,
+    const std::vector<ReportColumn>& columns, const SqlCondition& condition, const QLocale& locale,
+    ReportSink& sink)
+{
+    SectionRow row(db, layout, condition);
+    const ValueFormatter values(row, locale);
 
     Totals grand(layout.columns);
     std::optional<Totals> group;
     QString groupKey;
+    QString groupHeading;
+    int groups = 0;
+    // The subtotal line is made from the group's totals alone, not from any row.
     const auto closeGroup = [&] {
-        if (!group || out.groups.empty())
-            return;
-        ReportGroup& last = out.groups.back();
+        if (!group)
+            return true;
         if (layout.subtotals && hasTotals(layout)) {
-            const QString label = last.heading.isEmpty()
+            const QString label = groupHeading.isEmpty()
                 ? QStringLiteral("Total")
-                : QStringLiteral("Total for ") + last.heading;
-            last.rows.push_back({ReportRow::Kind::Subtotal,
-                countedLabel(label, layout, group->rows()), group->cells(values)});
+                : QStringLiteral("Total for ") + groupHeading;
+            if (!sink.row({ReportRow::Kind::Subtotal, countedLabel(label, layout, group->rows()),
+                    group->cells(values)}))
+                return false;
         }
+        sink.endGroup();
+        return true;
     };
 
-    while (const Values* row = reader.next()) {
-        const QString key = layout.groupBy ? values.field(*layout.groupBy, *row) : QString();
-        if (out.groups.empty() || (layout.groupBy && key != groupKey)) {
-            closeGroup();
-            ReportGroup next;
+    // Cells the sink does not read stay empty.
+    std::vector<const LayoutColumn*> formatted;
+    for (size_t i = 0; i < layout.columns.size(); ++i)
+        formatted.push_back(sink.readsCells(columns[i]) ? &layout.columns[i] : nullptr);
+    ReportRow detail;
+    while (row.next()) {
+        const QString key = layout.groupBy ? values.field(*layout.groupBy) : QString();
+        if (!group || (layout.groupBy && key != groupKey)) {
+            if (!closeGroup())
+                return false;
+            groupHeading.clear();
             if (layout.groupHeading) {
-                next.heading = values.field(*layout.groupHeading, *row);
-                if (next.heading.isEmpty())
-                    next.heading = layout.groupEmptyHeading;
+                groupHeading = values.field(*layout.groupHeading);
+                if (groupHeading.isEmpty())
+                    groupHeading = layout.groupEmptyHeading;
             }
-            out.groups.push_back(std::move(next));
+            sink.beginGroup(groupHeading);
             group.emplace(layout.columns);
             groupKey = key;
+            ++groups;
         }
-        QStringList cells;
-        cells.reserve(qsizetype(layout.columns.size()));
-        for (const LayoutColumn& column : layout.columns)
-            cells.append(values.text(column.value, *row));
-        out.groups.back().rows.push_back({ReportRow::Kind::Detail, QString(), std::move(cells)});
-        group->add(*row, values, reader.selection());
-        grand.add(*row, values, reader.selection());
-        if (!ticker.tick())
+        detail.cells.clear();
+        for (const LayoutColumn* column : formatted)
+            detail.cells.append(column ? values.text(column->value) : QString());
+        group->add(row, values);
+        grand.add(row, values);
+        if (!sink.row(detail))
             return false;
     }
-    closeGroup();
+    if (!closeGroup())
+        return false;
 
     // One automobile's subtotal already says what a grand total would.
-    const bool repeatsSubtotal = layout.groupBy && layout.subtotals && out.groups.size() < 2;
+    const bool repeatsSubtotal = layout.groupBy && layout.subtotals && groups < 2;
     if (!layout.grandTotal.isEmpty() && grand.rows() > 0 && !repeatsSubtotal)
-        out.grandTotal = ReportRow {ReportRow::Kind::GrandTotal,
-            countedLabel(layout.grandTotal, layout, grand.rows()), grand.cells(values)};
+        return sink.row({ReportRow::Kind::GrandTotal,
+            countedLabel(layout.grandTotal, layout, grand.rows()), grand.cells(values)});
     return true;
 }
 
-bool buildRecords(const Database& db, const LayoutSection& layout, const SqlCondition& condition,
-    const QLocale& locale, ProgressTicker& ticker, ReportSection& out)
+bool playRecords(const Database& db, const LayoutSection& layout, const SqlCondition& condition,
+    const QLocale& locale, ReportSink& sink)
 {
-    SectionReader reader(db, layout, condition);
-    const ValueFormatter values(reader.selection(), locale);
-    out.newPagePerRecord = layout.newPagePerRecord;
-    while (const Values* row = reader.next()) {
+    SectionRow row(db, layout, condition);
+    const ValueFormatter values(row, locale);
+    while (row.next()) {
         ReportRecord record;
         if (layout.recordHeading)
-            record.heading = values.field(*layout.recordHeading, *row);
+            record.heading = values.field(*layout.recordHeading);
         for (const LayoutBlock& block : layout.blocks) {
             ReportBlock printed {block.caption, block.columns, {}};
             for (const LayoutRecordField& field : block.fields) {
                 const QString caption
-                    = field.captionField ? values.field(*field.captionField, *row) : field.caption;
-                const QString value = values.text(field.value, *row);
+                    = field.captionField ? values.field(*field.captionField) : field.caption;
+                const QString value = values.text(field.value);
                 if (field.omitEmpty) {
-                    const auto n = values.number(field.value, *row);
+                    const auto n = values.number(field.value);
                     const bool nothing = value.isEmpty() || (n && *n == 0.0);
                     if (nothing || caption.isEmpty())
                         continue;
@@ -392,8 +437,7 @@ bool buildRecords(const Database& db, const LayoutSection& layout, const SqlCond
             if (!printed.fields.empty())
                 record.blocks.push_back(std::move(printed));
         }
-        out.records.push_back(std::move(record));
-        if (!ticker.tick())
+        if (!sink.record(record))
             return false;
     }
     return true;
@@ -414,81 +458,106 @@ QString unitsText(ReportLayout::Units units)
 
 } // namespace
 
-int ReportDocument::entries() const
-{
-    int n = 0;
-    for (const ReportSection& section : sections) {
-        n += int(section.records.size());
-        for (const ReportGroup& group : section.groups) {
-            for (const ReportRow& row : group.rows)
-                n += row.kind == ReportRow::Kind::Detail ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 QString reportTitle(const QString& suffix)
 {
     return programTitle() + suffix;
 }
 
-std::optional<ReportDocument> buildReportDocument(const Database& db, const ReportLayout& layout,
-    const SqlCondition& condition, const ReportHeader& header, const QLocale& locale,
-    const ReportProgress& progress)
-{
-    ReportDocument document;
-    document.title = reportTitle(header.titleSuffix);
-    document.databaseName = QFileInfo(header.databasePath).fileName();
-    document.printed = QStringLiteral("Printed ") + reportDateText(header.printed, locale);
-    document.units = unitsText(layout.units);
-    document.landscape = layout.landscape;
+LayoutReport::LayoutReport(Database&& db, ReportLayout layout, SqlCondition condition,
+    const ReportHeader& header, const QLocale& locale)
+    : LayoutReport(std::make_unique<Database>(std::move(db)), nullptr, std::move(layout),
+        std::move(condition), header, locale)
+{ }
 
-    ProgressTicker ticker(progress);
-    for (const LayoutSection& section : layout.sections) {
-        ReportSection out;
-        out.kind = section.kind == LayoutSection::Kind::Table ? ReportSection::Kind::Table
-                                                              : ReportSection::Kind::Record;
-        out.emptyText = section.emptyText;
+LayoutReport::LayoutReport(const Database& db, ReportLayout layout, SqlCondition condition,
+    const ReportHeader& header, const QLocale& locale)
+    : LayoutReport(nullptr, &db, std::move(layout), std::move(condition), header, locale)
+{ }
+
+LayoutReport::LayoutReport(std::unique_ptr<Database> own, const Database* borrowed,
+    ReportLayout layout, SqlCondition condition, const ReportHeader& header, const QLocale& locale)
+    : m_own(std::move(own))
+    , m_db(m_own ? m_own.get() : borrowed)
+    , m_layout(std::move(layout))
+    , m_condition(std::move(condition))
+    , m_locale(locale)
+{
+    m_head.title = reportTitle(header.titleSuffix);
+    m_head.databaseName = QFileInfo(header.databasePath).fileName();
+    m_head.printed = QStringLiteral("Printed ") + reportDateText(header.printed, locale);
+    m_head.units = unitsText(m_layout.units);
+    m_head.landscape = m_layout.landscape;
+}
+
+LayoutReport::~LayoutReport() = default;
+
+bool LayoutReport::play(ReportSink& sink) const
+{
+    for (const LayoutSection& section : m_layout.sections) {
+        const ReportSectionHead head = sectionHead(section);
+        sink.beginSection(head);
         const bool finished = section.kind == LayoutSection::Kind::Table
-            ? buildTable(db, section, condition, locale, ticker, out)
-            : buildRecords(db, section, condition, locale, ticker, out);
+            ? playTable(*m_db, section, head.columns, m_condition, m_locale, sink)
+            : playRecords(*m_db, section, m_condition, m_locale, sink);
         if (!finished)
-            return std::nullopt;
-        document.sections.push_back(std::move(out));
+            return false;
+        sink.endSection();
     }
-    return document;
+    return true;
+}
+
+void LayoutReport::holdStill(const std::function<void()>& passes) const
+{
+    // A read transaction keeps every pass on the same rows; one the caller opened does too.
+    if (m_db->inTransaction()) {
+        passes();
+        return;
+    }
+    const QString doing = QStringLiteral("reading the report's rows");
+    Statement(*m_db, "BEGIN", doing).run();
+    try {
+        passes();
+    } catch (...) {
+        try {
+            Statement(*m_db, "ROLLBACK", doing).run();
+        } catch (const StoreError&) {
+            // The first failure is the one to tell; the connection closes after it anyway.
+        }
+        throw;
+    }
+    Statement(*m_db, "COMMIT", doing).run();
 }
 
 namespace {
 
 // The layout and the formula are checked before the database is opened: `db`, or when there
-// is none a read-only connection of its own.
+// is none a read-only connection of the report's own.
 PreparedReport prepareReportOn(const Database* db, const ReportRequest& request,
-    const QDate& printed, const ReportProgress& progress, const QString& layoutFolder)
+    const QDate& printed, const QString& layoutFolder)
 {
     PreparedReport prepared;
-    const LayoutLoad load = loadReportLayout(QDir(layoutFolder).filePath(request.layout));
+    LayoutLoad load = loadReportLayout(QDir(layoutFolder).filePath(request.layout));
     if (!load.layout) {
         prepared.error = load.error;
         return prepared;
     }
-    const FormulaCondition condition
+    FormulaCondition condition
         = selectionCondition(request.formula, load.layout->selectionTables());
     if (condition.error) {
         prepared.error = condition.error->message();
         return prepared;
     }
+    // A layout printed on its own (drivetally-cli --layout) carries its own title.
+    const QString suffix = request.titleSuffix.isEmpty() ? load.layout->title : request.titleSuffix;
+    const ReportHeader header {suffix, request.dataFile, printed};
     try {
-        std::optional<Database> own;
-        if (!db)
-            db = &own.emplace(Database::open(request.dataFile, Database::Access::ReadOnly));
-        // A layout printed on its own (drivetally-cli --layout) carries its own title.
-        const QString suffix
-            = request.titleSuffix.isEmpty() ? load.layout->title : request.titleSuffix;
-        const ReportHeader header {suffix, request.dataFile, printed};
-        prepared.document = buildReportDocument(
-            *db, *load.layout, condition.condition, header, QLocale(), progress);
-        prepared.cancelled = !prepared.document;
+        if (db)
+            prepared.report = std::make_unique<LayoutReport>(
+                *db, std::move(*load.layout), std::move(condition.condition), header);
+        else
+            prepared.report = std::make_unique<LayoutReport>(
+                Database::open(request.dataFile, Database::Access::ReadOnly),
+                std::move(*load.layout), std::move(condition.condition), header);
     } catch (const StoreError& e) {
         prepared.error = e.userMessage();
     }
@@ -497,14 +566,14 @@ PreparedReport prepareReportOn(const Database* db, const ReportRequest& request,
 
 } // namespace
 
-PreparedReport prepareReport(const ReportRequest& request, const QDate& printed,
-    const ReportProgress& progress, const QString& layoutFolder)
+PreparedReport prepareReport(
+    const ReportRequest& request, const QDate& printed, const QString& layoutFolder)
 {
-    return prepareReportOn(nullptr, request, printed, progress, layoutFolder);
+    return prepareReportOn(nullptr, request, printed, layoutFolder);
 }
 
 PreparedReport prepareReport(const Database& db, const ReportRequest& request, const QDate& printed,
-    const ReportProgress& progress, const QString& layoutFolder)
+    const QString& layoutFolder)
 {
-    return prepareReportOn(&db, request, printed, progress, layoutFolder);
+    return prepareReportOn(&db, request, printed, layoutFolder);
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Database;
@@ -29,30 +30,56 @@ struct ReportHeader {
     QDate printed;
 };
 
-// Reads the rows that the layout's sections and the condition select, in the layout's order,
-// groups them by automobile with their totals, and formats every value with the locale.
-// No value when `progress` asked to stop. Throws StoreError when the database fails.
-std::optional<ReportDocument> buildReportDocument(const Database& db, const ReportLayout& layout,
-    const SqlCondition& condition, const ReportHeader& header, const QLocale& locale = QLocale(),
-    const ReportProgress& progress = {});
+// A layout's report over a database: every play reads the rows that the layout's sections
+// and the condition select, in the layout's order, groups them by automobile with their
+// totals, and formats every value with the locale, one row at a time. holdStill keeps the
+// plays inside one read transaction. play throws StoreError when the database fails.
+class LayoutReport final : public ReportSource {
+public:
+    // Reads through a connection of its own.
+    LayoutReport(Database&& db, ReportLayout layout, SqlCondition condition,
+        const ReportHeader& header, const QLocale& locale = QLocale());
+    // Reads through `db`, which the caller keeps open while the report is read.
+    LayoutReport(const Database& db, ReportLayout layout, SqlCondition condition,
+        const ReportHeader& header, const QLocale& locale = QLocale());
+    ~LayoutReport() override;
+    LayoutReport(const LayoutReport&) = delete;
+    LayoutReport& operator=(const LayoutReport&) = delete;
 
-// A request made ready to print: its layout read, its formula checked and its rows read.
+    const ReportHead& head() const override { return m_head; }
+    bool play(ReportSink& sink) const override;
+    void holdStill(const std::function<void()>& passes) const override;
+
+private:
+    LayoutReport(std::unique_ptr<Database> own, const Database* borrowed, ReportLayout layout,
+        SqlCondition condition, const ReportHeader& header, const QLocale& locale);
+
+    std::unique_ptr<Database> m_own;
+    const Database* m_db;
+    ReportLayout m_layout;
+    SqlCondition m_condition;
+    QLocale m_locale;
+    ReportHead m_head;
+};
+
+// A request made ready to print: its layout read, its formula checked and the database open
+// for reading; the rows are read as the pages are drawn.
 struct PreparedReport {
-    std::optional<ReportDocument> document;
-    QString error; // the message to show when there is no document and it was not cancelled
-    bool cancelled = false;
+    std::unique_ptr<LayoutReport> report;
+    QString error; // the message to show when there is no report
 };
 
 // Everything between a request and the pages: loads the layout from `layoutFolder`, checks
-// the formula against it, opens the database for reading only and builds the document. A
-// missing or malformed layout, a refused formula or a failing database gives one message;
-// nothing is written.
+// the formula against it and opens the database for reading only. A missing or malformed
+// layout, a refused formula or a database that cannot be opened gives one message; nothing
+// is written.
 PreparedReport prepareReport(const ReportRequest& request, const QDate& printed,
-    const ReportProgress& progress = {}, const QString& layoutFolder = reportLayoutFolder());
-// The same on a connection the caller has opened: one whose temporary work tables hold the
-// rows the report reads, when the file itself is not to be written.
+    const QString& layoutFolder = reportLayoutFolder());
+// The same on a connection the caller has opened and keeps open until the report is drawn:
+// one whose temporary work tables hold the rows the report reads, when the file itself is
+// not to be written.
 PreparedReport prepareReport(const Database& db, const ReportRequest& request, const QDate& printed,
-    const ReportProgress& progress = {}, const QString& layoutFolder = reportLayoutFolder());
+    const QString& layoutFolder = reportLayoutFolder());
 
 // The title every page carries: "Drivetally v2.1" and the suffix.
 QString reportTitle(const QString& suffix);

@@ -8,8 +8,12 @@
 
 // A report as it goes on paper, before it is laid out on pages: its header texts, and for
 // each section either rows (grouped, with total lines) or records of captioned fields. Every
-// value is already the text that is printed. Made from a layout and the database by
-// buildReportDocument (ReportBuilder.h); printed by renderReport (ReportRenderer.h).
+// value is already the text that is printed.
+//
+// A report is read as a stream (ReportSource): its parts go to a ReportSink one after the
+// other, and the renderer (ReportRenderer.h) reads the stream as often as it needs, so that
+// nothing of a long report is kept but the page it is drawing. A report in a database is a
+// LayoutReport (ReportBuilder.h); ReportDocument holds a whole report in memory.
 
 enum class ReportAlign { Left, Right, Center };
 
@@ -47,31 +51,75 @@ struct ReportRecord {
     std::vector<ReportBlock> blocks;
 };
 
-struct ReportSection {
+// What a section is before its rows come.
+struct ReportSectionHead {
     enum class Kind { Table, Record } kind = Kind::Table;
     QString emptyText; // printed instead when nothing was selected
+    std::vector<ReportColumn> columns; // a table's
+    bool newPagePerRecord = false;
+};
 
-    std::vector<ReportColumn> columns;
+struct ReportSection : ReportSectionHead {
     std::vector<ReportGroup> groups;
     std::optional<ReportRow> grandTotal;
-
     std::vector<ReportRecord> records;
-    bool newPagePerRecord = false;
 
     bool empty() const { return kind == Kind::Table ? groups.empty() : records.empty(); }
 };
 
-struct ReportDocument {
+// What every page carries above and below the report.
+struct ReportHead {
     QString title; // "Drivetally v2.1 - Gasoline Transactions"
     QString databaseName; // the file's name
     QString printed; // "Printed 12/15/2026"
     QString units; // "Distances in miles, fuel in gallons", or empty
     bool landscape = false;
+};
+
+// Takes a report's parts in the order they are printed: each section's head; then a table's
+// groups, each with its rows (its subtotal line last) and its end, and after them the grand
+// total as one more row; or a record section's records; then the section's end. row() and
+// record() return false to stop the reading there.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    // Whether the sink looks at a table column's detail cells; a source may leave the cells
+    // of the others empty, which spares formatting what nobody reads.
+    virtual bool readsCells(const ReportColumn&) const { return true; }
+    virtual void beginSection(const ReportSectionHead& head) = 0;
+    virtual void beginGroup(const QString& heading) = 0;
+    virtual bool row(const ReportRow& row) = 0;
+    virtual void endGroup() = 0;
+    virtual bool record(const ReportRecord& record) = 0;
+    virtual void endSection() = 0;
+};
+
+// A report that can be read, whole, as often as asked.
+class ReportSource {
+public:
+    virtual ~ReportSource() = default;
+    virtual const ReportHead& head() const = 0;
+    // Hands every part of the report to `sink`, in order; false when the sink stopped it.
+    virtual bool play(ReportSink& sink) const = 0;
+    // Runs `passes`, which plays the report several times, so that every play reads the same
+    // rows even when the data changes meanwhile.
+    virtual void holdStill(const std::function<void()>& passes) const { passes(); }
+};
+
+// A whole report in memory.
+struct ReportDocument final : ReportSource {
+    ReportHead heading;
     std::vector<ReportSection> sections;
+
+    const ReportHead& head() const override { return heading; }
+    bool play(ReportSink& sink) const override;
 
     // Detail rows and records in all sections.
     int entries() const;
 };
+
+// Reads a report whole into memory.
+ReportDocument collectReport(const ReportSource& source);
 
 // Long work reports how far it is (done of total, total 0 when unknown) and stops when this
 // returns false.

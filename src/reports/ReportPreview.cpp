@@ -6,6 +6,7 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRenderer.h"
 #include "store/OutputFile.h"
+#include "store/StoreError.h"
 #include "ui/BusyCursor.h"
 #include "ui/Workspace.h"
 
@@ -70,28 +71,30 @@ QString suggestedPdfName(const QString& title)
 } // namespace
 
 struct ReportPreviewWindow::Parts {
-    Parts(ReportDocument doc, QWidget* parent, Prompts& userPrompts, const QString& openDatabase)
-        : document(std::move(doc))
+    Parts(std::unique_ptr<ReportSource> source, QWidget* parent, Prompts& userPrompts,
+        const QString& openDatabase)
+        : report(std::move(source))
         , prompts(userPrompts)
         , database(openDatabase)
         , printer(QPrinter::HighResolution)
         , dialog(&printer, parent)
     { }
-    ReportDocument document;
+    std::unique_ptr<ReportSource> report;
     Prompts& prompts;
     QString database;
     QPrinter printer;
     QPrintPreviewDialog dialog;
 };
 
-ReportPreviewWindow::ReportPreviewWindow(
-    ReportDocument document, QWidget* parent, Prompts& prompts, const QString& database)
-    : m_parts(std::make_unique<Parts>(std::move(document), parent, prompts, database))
+ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<ReportSource> report, QWidget* parent,
+    Prompts& prompts, const QString& database)
+    : m_parts(std::make_unique<Parts>(std::move(report), parent, prompts, database))
 {
     Parts& p = *m_parts;
-    p.printer.setDocName(p.document.title);
-    prepareReportPages(p.document, p.printer);
-    p.dialog.setWindowTitle(p.document.title);
+    const ReportHead& head = p.report->head();
+    p.printer.setDocName(head.title);
+    prepareReportPages(head, p.printer);
+    p.dialog.setWindowTitle(head.title);
     // The preview takes the whole screen, as a page wants all the room it can get.
     if (const QScreen* screen = parent ? parent->screen() : nullptr)
         p.dialog.resize(screen->availableGeometry().size());
@@ -112,9 +115,14 @@ ReportPreviewWindow::ReportPreviewWindow(
             }
             BusyCursor busy;
             ProgressWindow progress(&parts.dialog, QObject::tr("Drawing the report's pages..."));
-            const int pages = renderReport(parts.document, *printer, progress.callback(),
-                printer->fromPage(), printer->toPage());
-            // Cancelled: a half-drawn preview is of no use.
+            int pages = 0;
+            try {
+                pages = renderReport(*parts.report, *printer, progress.callback(),
+                    printer->fromPage(), printer->toPage());
+            } catch (const StoreError& e) {
+                parts.prompts.inform(e.userMessage(), Prompts::Icon::Information);
+            }
+            // Cancelled or failed: a half-drawn preview is of no use.
             if (pages == 0)
                 QTimer::singleShot(0, &parts.dialog, &QDialog::reject);
         });
@@ -126,7 +134,7 @@ ReportPreviewWindow::ReportPreviewWindow(
     QObject::connect(save, &QAction::triggered, &p.dialog, [this] {
         Parts& parts = *m_parts;
         QString path = QFileDialog::getSaveFileName(&parts.dialog, QObject::tr("Save as PDF"),
-            QDir::home().filePath(suggestedPdfName(parts.document.title)),
+            QDir::home().filePath(suggestedPdfName(parts.report->head().title)),
             QObject::tr("PDF Files (*.pdf)"));
         if (path.isEmpty())
             return;
@@ -162,8 +170,12 @@ QString ReportPreviewWindow::saveAsPdf(const QString& path)
     BusyCursor busy;
     ProgressWindow progress(&m_parts->dialog, QObject::tr("Saving the report..."));
     QString error;
-    if (writeReportPdf(m_parts->document, path, m_parts->database, &error, progress.callback()) == 0
-        && !error.isEmpty())
+    try {
+        writeReportPdf(*m_parts->report, path, m_parts->database, &error, progress.callback());
+    } catch (const StoreError& e) {
+        error = e.userMessage();
+    }
+    if (!error.isEmpty())
         return QStringLiteral("The report could not be saved as %1: %2.")
             .arg(QDir::toNativeSeparators(path), error);
     return {};
@@ -173,19 +185,14 @@ void previewReport(Workspace& workspace, const ReportRequest& request)
 {
     AppContext& ctx = workspace.context();
     QWidget* parent = workspace.dialogParent();
-    PreparedReport prepared;
-    {
+    PreparedReport prepared = [&] {
         BusyCursor busy;
-        ProgressWindow progress(parent, QObject::tr("Reading the report's rows..."));
-        prepared = prepareReport(request, ctx.clock.today(), progress.callback());
-    }
-    if (prepared.cancelled)
-        return;
-    if (!prepared.document) {
+        return prepareReport(request, ctx.clock.today());
+    }();
+    if (!prepared.report) {
         ctx.prompts.inform(prepared.error, Prompts::Icon::Information);
         return;
     }
-    ReportPreviewWindow window(
-        std::move(*prepared.document), parent, ctx.prompts, ctx.CurrentDbPath);
+    ReportPreviewWindow window(std::move(prepared.report), parent, ctx.prompts, ctx.CurrentDbPath);
     window.exec();
 }

@@ -273,6 +273,12 @@ sqlite3* Database::handle() const
     return nullptr;
 }
 
+bool Database::inTransaction() const
+{
+    sqlite3* engine = handle();
+    return engine && !sqlite3_get_autocommit(engine);
+}
+
 Transaction::Transaction(const Database& db)
     : m_db(db)
 {

@@ -53,6 +53,8 @@ public:
     bool readOnly() const;
     // The engine's own handle, for the few hot paths that read many rows at once.
     sqlite3* handle() const;
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
 
     // How long a statement waits for another program's lock before it fails as busy: five
     // seconds unless changed. Connections opened afterwards use the new wait.

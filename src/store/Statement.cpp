@@ -130,6 +130,18 @@ QString Statement::textAt(int column) const
     return QString::fromUtf8(bytesAt(column));
 }
 
+QString Statement::utf16TextAt(int column) const
+{
+    const void* utf16 = sqlite3_column_text16(m_stmt, column);
+    const int bytes = sqlite3_column_bytes16(m_stmt, column);
+    return utf16 ? QString(static_cast<const QChar*>(utf16), bytes / 2) : QString();
+}
+
+bool Statement::isTextAt(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
+}
+
 QDate Statement::dateAt(int column) const
 {
     // "YYYY-MM-DD" read straight from the bytes, as a long read meets it on every row; other

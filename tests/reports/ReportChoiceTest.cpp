@@ -273,8 +273,8 @@ private slots:
         }
         QVERIFY(run.request);
         const PreparedReport prepared = prepareReport(*run.request, h.env.clock.today());
-        QVERIFY2(prepared.document, qPrintable(prepared.error));
-        QCOMPARE(printedRows(*prepared.document), rows);
+        QVERIFY2(prepared.report, qPrintable(prepared.error));
+        QCOMPARE(printedRows(collectReport(*prepared.report)), rows);
     }
 
     void theRequestCarriesTheLayoutOfTheUnits()

@@ -7,9 +7,12 @@
 #include "reports/MaintenanceRows.h"
 #include "reports/ReportChoice.h"
 #include "reports/ReportRenderer.h"
+#include "store/StoreError.h"
 
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTest>
+#include <optional>
 
 using namespace reportfixture;
 
@@ -19,9 +22,9 @@ namespace {
 ReportDocument longDocument(int groups, int rows)
 {
     ReportDocument document;
-    document.title = QStringLiteral("Drivetally v2.1 - Gasoline Transactions");
-    document.databaseName = QStringLiteral("cars.mdb");
-    document.printed = QStringLiteral("Printed 12/15/2026");
+    document.heading.title = QStringLiteral("Drivetally v2.1 - Gasoline Transactions");
+    document.heading.databaseName = QStringLiteral("cars.mdb");
+    document.heading.printed = QStringLiteral("Printed 12/15/2026");
     ReportSection section;
     section.columns = {{QStringLiteral("Date"), ReportAlign::Left, 10, false},
         {QStringLiteral("Station"), ReportAlign::Left, 30, false},
@@ -41,6 +44,82 @@ ReportDocument longDocument(int groups, int rows)
     return document;
 }
 
+// The long document with a comments column, and a comment on every `every`-th row that runs
+// over `lines` lines of it.
+ReportDocument commentedDocument(int rows, int every, int lines)
+{
+    ReportDocument document = longDocument(2, rows);
+    ReportSection& section = document.sections.front();
+    section.columns.push_back({QStringLiteral("Comments"), ReportAlign::Left, 12, true});
+    int n = 0;
+    for (ReportGroup& group : section.groups) {
+        for (ReportRow& row : group.rows) {
+            QString comment;
+            if (row.kind == ReportRow::Kind::Detail && every > 0 && ++n % every == 0) {
+                QStringList words;
+                for (int w = 0; w < lines; ++w)
+                    words.append(QStringLiteral("row%1word%2").arg(n).arg(w + 1));
+                comment = words.join(QLatin1Char(' '));
+            }
+            row.cells.append(comment);
+        }
+    }
+    return document;
+}
+
+// Hands on what a report gives until its `failAt`-th row, counted over every reading, then
+// fails as a database that breaks while it is read.
+class BreakingReport final : public ReportSource {
+public:
+    BreakingReport(ReportDocument document, int failAt)
+        : m_document(std::move(document))
+        , m_left(failAt)
+    { }
+    const ReportHead& head() const override { return m_document.heading; }
+    bool play(ReportSink& sink) const override
+    {
+        Breaker breaker(sink, m_left);
+        return m_document.play(breaker);
+    }
+
+private:
+    class Breaker final : public ReportSink {
+    public:
+        Breaker(ReportSink& sink, int& left)
+            : m_sink(sink)
+            , m_left(left)
+        { }
+        void beginSection(const ReportSectionHead& head) override { m_sink.beginSection(head); }
+        void beginGroup(const QString& heading) override { m_sink.beginGroup(heading); }
+        bool row(const ReportRow& row) override
+        {
+            if (--m_left == 0)
+                throw StoreError(StoreError::Kind::Damaged, QStringLiteral("reading the rows"),
+                    QStringLiteral("database disk image is malformed"), 11);
+            return m_sink.row(row);
+        }
+        void endGroup() override { m_sink.endGroup(); }
+        bool record(const ReportRecord& record) override { return m_sink.record(record); }
+        void endSection() override { m_sink.endSection(); }
+
+    private:
+        ReportSink& m_sink;
+        int& m_left;
+    };
+
+    ReportDocument m_document;
+    mutable int m_left;
+};
+
+// "Page n of m" of every page, in order.
+QStringList pageFooters(const QString& text)
+{
+    QStringList footers;
+    for (const QString& page : text.split(QStringLiteral("=== page ===\n")))
+        footers.append(page.trimmed().split(QLatin1Char('\n')).last());
+    return footers;
+}
+
 } // namespace
 
 // Every layout printed to PDF over the household, read back as text and compared with the
@@ -49,7 +128,7 @@ class ReportPdfTest : public QObject {
     Q_OBJECT
 
 private:
-    QString pdfTextOf(const ReportDocument& document, const QString& name)
+    QString pdfTextOf(const ReportSource& document, const QString& name)
     {
         const QString pdf = m_env.path(name + QStringLiteral(".pdf"));
         QString error;
@@ -63,6 +142,16 @@ private:
         if (!problem.isEmpty())
             QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
         return text;
+    }
+
+    // A file with "the old file" in it, for a report to replace; empty when it cannot be made.
+    QString oldFile(const QString& name)
+    {
+        const QString path = m_env.path(name);
+        QFile old(path);
+        if (!old.open(QIODevice::WriteOnly) || old.write("the old file") != 12)
+            return {};
+        return path;
     }
 
 private slots:
@@ -105,8 +194,8 @@ private slots:
         }
         const PreparedReport prepared
             = prepareReport({QString(), m_path, formula, layout}, QDate(2026, 12, 15));
-        QVERIFY2(prepared.document, qPrintable(prepared.error));
-        const QString text = pdfTextOf(*prepared.document, layout);
+        QVERIFY2(prepared.report, qPrintable(prepared.error));
+        const QString text = pdfTextOf(*prepared.report, layout);
         const QString name = QString::fromLatin1(QTest::currentDataTag())
                                  .replace(QStringLiteral(".rpt"), QString())
                                  .replace(QStringLiteral(", "), QStringLiteral("-"))
@@ -135,14 +224,108 @@ private slots:
         QVERIFY(pages[count - 1].contains(QStringLiteral("Automobile 2 total $999.00")));
     }
 
+    // Rows that wrap are as tall as their lines on every page, and the count of pages in every
+    // footer is the count drawn, whether the comments wrap or not.
+    void wrappedRowsKeepThePagesCounted_data()
+    {
+        QTest::addColumn<int>("every"); // a comment on every n-th row; 0: none
+        QTest::addColumn<int>("lines"); // words of it, each about a line of the column
+        QTest::newRow("no comments") << 0 << 0;
+        QTest::newRow("short comments") << 3 << 1;
+        QTest::newRow("a long comment now and then") << 17 << 6;
+        QTest::newRow("long comments everywhere") << 2 << 4;
+    }
+
+    void wrappedRowsKeepThePagesCounted()
+    {
+        QFETCH(int, every);
+        QFETCH(int, lines);
+        const ReportDocument document = commentedDocument(90, every, lines);
+        const QString text = pdfTextOf(document, QStringLiteral("commented"));
+        const QStringList footers = pageFooters(text);
+        QStringList expected;
+        for (int page = 1; page <= footers.size(); ++page)
+            expected.append(QStringLiteral("Page %1 of %2").arg(page).arg(footers.size()));
+        QCOMPARE(footers, expected);
+        // Every word of every comment is printed: none is cut off by the row below it.
+        if (every > 0)
+            QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\brow\\d+word\\d+\\b"))),
+                (2 * 90 / every) * lines);
+        QPdfWriter writer(m_env.path(QStringLiteral("count.pdf")));
+        writer.setResolution(600); // as the PDF file is drawn
+        prepareReportPages(document.heading, writer);
+        QCOMPARE(countReportPages(document, writer), int(footers.size()));
+    }
+
+    // A range of pages, as a printer is asked for, is those pages of the whole report.
+    void aRangeOfPagesIsThosePagesOfTheWhole()
+    {
+        const ReportDocument document = commentedDocument(90, 5, 3);
+        const QStringList whole
+            = pdfTextOf(document, QStringLiteral("whole")).split(QStringLiteral("=== page ===\n"));
+        QVERIFY(whole.size() >= 4);
+        const QString pdf = m_env.path(QStringLiteral("range.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600); // as the whole was drawn
+            prepareReportPages(document.heading, writer);
+            QCOMPARE(renderReport(document, writer, {}, 2, 3), int(whole.size()));
+        }
+        QString problem;
+        const QStringList range
+            = pdftext::read(pdf, &problem).split(QStringLiteral("=== page ===\n"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(range, (QStringList {whole[1], whole[2]}));
+    }
+
+    // A database that fails while the pages are drawn leaves nothing under the name, not even
+    // half a file, and the file that was there stays.
+    void aReportThatFailsHalfwayLeavesTheOldFile()
+    {
+        const QString pdf = oldFile(QStringLiteral("broken.pdf"));
+        QVERIFY(!pdf.isEmpty());
+        // The first reading takes the 162 rows (nothing wraps, so no second); the failure comes
+        // while the pages are drawn.
+        const BreakingReport report(longDocument(2, 80), 162 + 100);
+        QString error;
+        QVERIFY_THROWS_EXCEPTION(StoreError, writeReportPdf(report, pdf, {}, &error));
+        QCOMPARE(fileBytes(pdf), QByteArray("the old file"));
+        QCOMPARE(folderEntries(m_env.dir.path()).filter(QStringLiteral("broken")),
+            QStringList {QStringLiteral("broken.pdf")});
+    }
+
+    // While a report is drawn no other connection can change its rows, so that the pages
+    // counted are the pages drawn.
+    void theRowsStayAsTheyWereWhileThePagesAreDrawn()
+    {
+        const ShortLockWait shortWait;
+        PreparedReport prepared = prepareReport(
+            {QString(), m_path, QString(), QStringLiteral("rptcst.rpt")}, QDate(2026, 12, 15));
+        QVERIFY2(prepared.report, qPrintable(prepared.error));
+        std::optional<StoreError::Kind> refused;
+        const auto change = [&](int, int) {
+            try {
+                const Database other = Database::open(m_path);
+                other.exec(QStringLiteral("UPDATE Log SET LogCost = LogCost + 1"));
+            } catch (const StoreError& e) {
+                refused = e.kind();
+            }
+            return true;
+        };
+        QPdfWriter writer(m_env.path(QStringLiteral("held.pdf")));
+        prepareReportPages(prepared.report->head(), writer);
+        QCOMPARE(renderReport(*prepared.report, writer, change), 1);
+        QCOMPARE(refused, std::optional(StoreError::Kind::Busy));
+        // Once drawn, the rows are free again.
+        const Database after = Database::open(m_path);
+        QVERIFY(after.exec(QStringLiteral("UPDATE Log SET LogCost = LogCost")) > 0);
+    }
+
     // Stopped halfway, nothing is left under the name, not even a file that was there.
     void aCancelledPdfLeavesTheOldFileAlone()
     {
-        const QString pdf = m_env.path(QStringLiteral("kept.pdf"));
-        QFile old(pdf);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the old file");
-        old.close();
+        const QString pdf = oldFile(QStringLiteral("kept.pdf"));
+        QVERIFY(!pdf.isEmpty());
         QString error;
         const int pages = writeReportPdf(
             longDocument(2, 80), pdf, {}, &error, [](int done, int) { return done < 2; });
@@ -156,12 +339,9 @@ private slots:
     // Killed while it writes the pages, likewise: the name holds what it held, or nothing.
     void aKilledWriterLeavesTheNameAlone()
     {
-        const QString kept = m_env.path(QStringLiteral("killed-kept.pdf"));
+        const QString kept = oldFile(QStringLiteral("killed-kept.pdf"));
+        QVERIFY(!kept.isEmpty());
         const QString fresh = m_env.path(QStringLiteral("killed-new.pdf"));
-        QFile old(kept);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the old file");
-        old.close();
         for (const QString& pdf : {kept, fresh}) {
             const int code = runInChild([&] {
                 QString error;

@@ -9,6 +9,7 @@
 #include "reports/ReportChoice.h"
 #include "reports/ReportDates.h"
 #include "reports/ReportPreview.h"
+#include "store/StoreError.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,8 +20,33 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 using namespace reportfixture;
+
+namespace {
+
+// A report whose rows cannot be read: its database breaks as the preview draws it.
+class UnreadableReport final : public ReportSource {
+public:
+    UnreadableReport() { m_head.title = QStringLiteral("Drivetally v2.1 - Other Transactions"); }
+    const ReportHead& head() const override { return m_head; }
+    bool play(ReportSink& sink) const override
+    {
+        sink.beginSection({});
+        throw unreadable();
+    }
+    static StoreError unreadable()
+    {
+        return StoreError(StoreError::Kind::Damaged, QStringLiteral("reading the report's rows"),
+            QStringLiteral("database disk image is malformed"), 11);
+    }
+
+private:
+    ReportHead m_head;
+};
+
+} // namespace
 
 // The Reports screen as a user works it: the automobile list, the exclusive report boxes, the
 // date boxes in five regions, the checks with their messages and focus, and what reaches the
@@ -330,17 +356,30 @@ private slots:
         QVERIFY(s.ws.findScreen(QStringLiteral("Report")));
     }
 
+    // Rows that fail while the preview draws them are one message, and the preview closes.
+    void aPreviewWhoseRowsFailIsOneMessage()
+    {
+        Screen s;
+        ReportPreviewWindow window(std::make_unique<UnreadableReport>(), s.ws.dialogParent(),
+            s.env.prompts, s.env.ctx->CurrentDbPath);
+        window.dialog().show();
+        QTRY_VERIFY(!window.dialog().isVisible());
+        QCOMPARE(
+            s.env.prompts.messages(), QStringList {UnreadableReport::unreadable().userMessage()});
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
     // The preview draws the pages and saves the same report as a PDF file.
     void thePreviewShowsThePagesAndSavesThem()
     {
         Screen s;
-        const PreparedReport prepared
+        PreparedReport prepared
             = prepareReport({QStringLiteral(" - Other Transactions"), s.env.ctx->CurrentDbPath,
                                 QString(), QStringLiteral("rptoth.rpt")},
                 s.env.clock.today());
-        QVERIFY(prepared.document);
-        ReportPreviewWindow window(
-            *prepared.document, s.ws.dialogParent(), s.env.prompts, s.env.ctx->CurrentDbPath);
+        QVERIFY(prepared.report);
+        ReportPreviewWindow window(std::move(prepared.report), s.ws.dialogParent(), s.env.prompts,
+            s.env.ctx->CurrentDbPath);
         QCOMPARE(
             window.dialog().windowTitle(), QStringLiteral("Drivetally v2.1 - Other Transactions"));
         window.dialog().show();

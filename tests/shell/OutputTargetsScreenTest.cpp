@@ -59,10 +59,10 @@ struct WriterBench {
                 = prepareReport({QStringLiteral(" - Other Transactions"), database, QString(),
                                     QStringLiteral("rptoth.rpt")},
                     env.clock.today());
-            if (!prepared.document)
+            if (!prepared.report)
                 qFatal("no report: %s", qPrintable(prepared.error));
             preview = std::make_unique<ReportPreviewWindow>(
-                *prepared.document, workspace.dialogParent(), env.prompts, database);
+                std::move(prepared.report), workspace.dialogParent(), env.prompts, database);
             break;
         }
         }

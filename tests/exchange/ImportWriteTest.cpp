@@ -366,6 +366,49 @@ private slots:
             name + "|-5.0|" + text);
     }
 
+    // Every kind of stored value, byte for byte: texts quoted where they must be, numbers in
+    // their shortest exact form, dates as stored (a time after one left off), no value empty.
+    void exportWritesEveryStoredValueExactly()
+    {
+        TestEnv env;
+        Database db = Database::open(env.createOpenDatabase());
+        addAutomobile(db, 1, QStringLiteral("Family Van"), 10000);
+        addAutomobile(db, 2, QStringLiteral("Coupe, the \"red\" one"), 500);
+        addAutomobile(db, 3, QStringLiteral(" Ölmühle "), 0);
+        db.exec(QStringLiteral(
+            "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
+            "LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, LogCost, LogComment) VALUES "
+            "(10, 1, 'Gas', 1, '2024-05-01', 5, 11150, 'Corner \"24/7\", Main St', 310, 12.345, "
+            "25.1, 91, 3.999, 49.37, 'two' || char(10) || 'lines'), "
+            "(11, 1, 'Mnt', 1, '2024-05-01 10:30:00', 5, 11200, 'Quick Lube', NULL, NULL, NULL, "
+            "NULL, NULL, 0.1, 'carriage' || char(13) || 'return'), "
+            "(12, 1, 'Oth', 1, '2024-05-03', 5, 0, NULL, NULL, NULL, NULL, NULL, NULL, 1e6, "
+            "'Ölwechsel; € and a tab' || char(9)), "
+            "(13, 2, 'Oth', 2, '2024-05-03', 5, 600, '', 0, 0, 0, 0, 0, -12.5, ' blank first'), "
+            "(14, 2, 'Gas', 2, '2024-06-30', 6, 650, 'Halves', 50, 1e-7, 123456789.125, "
+            "87.0, 1.5, 1e20, 'blank last '), "
+            "(15, 3, 'Gas', 3, '0001-01-01', 1, -5, 'Tiny Fuel', -1, 2.5e-3, "
+            "1.0000000000000002, 100, 0.30000000000000004, 33, 'comma, and \"quotes\"')"));
+
+        const QByteArray expected = QByteArray(
+            "Automobile,Type,Date,Odometer (mi),Name,Volume (gal),Price (per "
+            "gal),Cost,Octane,Comments,Distance (mi),Economy (mi/gal)\r\n"
+            "\" Ölmühle \",Gas,0001-01-01,-5,Tiny Fuel,0.0025,0.30000000000000004,33,100,\"comma, "
+            "and \"\"quotes\"\"\",-1,1.0000000000000002\r\n"
+            "Family Van,Gas,2024-05-01,11150,\"Corner \"\"24/7\"\", Main "
+            "St\",12.345,3.999,49.37,91,\"two\nlines\",310,25.1\r\n"
+            "Family Van,Mnt,2024-05-01,11200,Quick Lube,,,0.1,,\"carriage\rreturn\",,\r\n"
+            "\"Coupe, the \"\"red\"\" one\",Oth,2024-05-03,600,,0,0,-12.5,0,\" blank "
+            "first\",0,0\r\n"
+            "Family Van,Oth,2024-05-03,0,,,,1000000,,Ölwechsel; € and a tab\t,,\r\n"
+            "\"Coupe, the \"\"red\"\" "
+            "one\",Gas,2024-06-30,650,Halves,0.0000001,1.5,100000000000000000000,87,\"blank last "
+            "\",50,123456789.125\r\n");
+        const ExportResult all = exportTransactions(db, {0, {}, {}}, false);
+        QCOMPARE(all.rows, 6);
+        QCOMPARE(all.csv, expected);
+    }
+
     void exportTakesTheFilterAndTheDates()
     {
         TestEnv env;

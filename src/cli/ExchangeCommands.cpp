@@ -142,9 +142,10 @@ int exportTo(const QString& database, const QString& out, const ExportRange& ran
         const Database& db = *opened;
         if (range.autKey != 0 && !automobileName(db, range.autKey, database))
             return CliFailure;
-        const ExportResult result = exportTransactions(db, range, databaseIsMetric());
-        if (const auto reason = saveExportFile(out, database, result.csv)) {
-            cliErr() << "drivetally-cli: could not write " << out << ": " << *reason << ".\n";
+        const ExportResult result = exportToFile(out, db, range, databaseIsMetric());
+        if (result.failure) {
+            cliErr() << "drivetally-cli: could not write " << out << ": " << *result.failure
+                     << ".\n";
             return CliFailure;
         }
         cliOutBeside(out) << "Exported " << result.rows << " transactions to "

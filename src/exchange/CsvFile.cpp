@@ -250,6 +250,25 @@ CsvTable readCsv(const QByteArray& bytes)
     return reader.table;
 }
 
+void appendCsvField(QByteArray& line, QByteArrayView utf8, char separator)
+{
+    bool quote = !utf8.isEmpty() && (utf8.front() == ' ' || utf8.back() == ' ');
+    for (qsizetype i = 0; i < utf8.size() && !quote; ++i) {
+        const char c = utf8[i];
+        quote = c == separator || c == '"' || c == '\n' || c == '\r';
+    }
+    if (!quote) {
+        line += utf8;
+        return;
+    }
+    // The quoted form, quotes inside doubled, as the library writes it.
+    const qsizetype start = line.size();
+    line.resize(start + utf8.size() * 2 + 2);
+    const size_t written = csv_write(
+        line.data() + start, size_t(utf8.size() * 2 + 2), utf8.data(), size_t(utf8.size()));
+    line.truncate(start + qsizetype(written));
+}
+
 QByteArray csvLine(const QStringList& fields, char separator)
 {
     QByteArray out;
@@ -258,20 +277,7 @@ QByteArray csvLine(const QStringList& fields, char separator)
         if (!first)
             out += separator;
         first = false;
-        const QByteArray utf8 = field.toUtf8();
-        const bool quote = utf8.contains(separator) || utf8.contains('"') || utf8.contains('\n')
-            || utf8.contains('\r')
-            || (!utf8.isEmpty() && (utf8.front() == ' ' || utf8.back() == ' '));
-        if (!quote) {
-            out += utf8;
-            continue;
-        }
-        // The quoted form, quotes inside doubled, as the library writes it.
-        QByteArray quoted(utf8.size() * 2 + 2, Qt::Uninitialized);
-        const size_t written = csv_write(
-            quoted.data(), size_t(quoted.size()), utf8.constData(), size_t(utf8.size()));
-        quoted.truncate(qsizetype(written));
-        out += quoted;
+        appendCsvField(out, field.toUtf8(), separator);
     }
     out += "\r\n";
     return out;
@@ -279,11 +285,9 @@ QByteArray csvLine(const QStringList& fields, char separator)
 
 namespace {
 
-bool startsLikeAFormula(const QString& text)
+bool startsLikeAFormula(char16_t first)
 {
-    if (text.isEmpty())
-        return false;
-    switch (text.front().unicode()) {
+    switch (first) {
     case u'=':
     case u'+':
     case u'-':
@@ -299,13 +303,23 @@ bool startsLikeAFormula(const QString& text)
 
 } // namespace
 
-QString spreadsheetSafeText(const QString& text)
+void appendSpreadsheetSafeField(QByteArray& line, QByteArrayView utf8, char separator)
 {
-    return startsLikeAFormula(text) ? QLatin1Char('\'') + text : text;
+    if (utf8.isEmpty() || !startsLikeAFormula(char16_t(uchar(utf8.front())))) {
+        appendCsvField(line, utf8, separator);
+        return;
+    }
+    QByteArray guarded;
+    guarded.reserve(utf8.size() + 1);
+    guarded += '\'';
+    guarded += utf8;
+    appendCsvField(line, guarded, separator);
 }
 
 QString fromSpreadsheetSafeText(const QString& cell)
 {
-    return cell.startsWith(QLatin1Char('\'')) && startsLikeAFormula(cell.mid(1)) ? cell.mid(1)
-                                                                                 : cell;
+    return cell.size() > 1 && cell.front() == QLatin1Char('\'')
+            && startsLikeAFormula(cell[1].unicode())
+        ? cell.mid(1)
+        : cell;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,8 +44,10 @@ QByteArray csvLine(const QStringList& fields, char separator = ',');
 
 // A text cell as a spreadsheet shows it, never as a formula: a text beginning with "=", "+",
 // "-", "@", a tab or a carriage return gets a leading "'", as does one beginning with "'"
-// itself, so that fromSpreadsheetSafeText gives every text back exactly. Numbers are not
-// text cells: they are written as they are.
-QString spreadsheetSafeText(const QString& text);
-// The text that spreadsheetSafeText wrote the cell for.
+// itself, so that fromSpreadsheetSafeText gives every text back exactly; then it is written
+// as appendCsvField writes it. Numbers are not text cells: they are written as they are.
+void appendSpreadsheetSafeField(QByteArray& line, QByteArrayView utf8, char separator = ',');
+// The text that appendSpreadsheetSafeField wrote the cell for.
 QString fromSpreadsheetSafeText(const QString& cell);
+// One field of such a line, given as UTF-8, appended to `line` without a separator.
+void appendCsvField(QByteArray& line, QByteArrayView utf8, char separator = ',');

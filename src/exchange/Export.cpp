@@ -5,21 +5,101 @@
 #include "exchange/TrackerFormats.h"
 #include "store/Database.h"
 #include "store/OutputFile.h"
+#include "store/Statement.h"
 
+#include <QIODevice>
 #include <QLocale>
-#include <QSqlQuery>
+#include <QUtf8StringView>
 
 namespace {
 
-// The shortest text that reads back as the same number, with "." and no grouping.
-QString exactNumber(const QVariant& value)
+// A stored text as UTF-8: its own bytes, or where they are not UTF-8 the text as Qt's driver
+// reads them, as the export always has (kept in `converted`).
+QByteArrayView storedText(const Statement& row, int column, QByteArray& converted)
 {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
-        return QString::number(value.toLongLong());
-    return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    const QByteArrayView stored = row.bytesAt(column);
+    if (QUtf8StringView(stored).isValidUtf8())
+        return stored;
+    converted = row.utf16TextAt(column).toUtf8();
+    return converted;
 }
+
+// Every text the user wrote (a name, a comment) goes into the file through here.
+void appendTextCell(QByteArray& line, QByteArrayView utf8)
+{
+    appendSpreadsheetSafeField(line, utf8);
+}
+
+// The shortest text that reads back as the same number, with "." and no grouping.
+void appendNumber(QByteArray& line, const Statement& row, int column)
+{
+    if (row.isNull(column))
+        return;
+    if (row.isIntegerAt(column))
+        line += QByteArray::number(row.int64At(column));
+    else
+        line += QByteArray::number(row.doubleAt(column), 'f', QLocale::FloatingPointShortest);
+}
+
+// The day of a stored date, "YYYY-MM-DD": the stored text itself when it is one (with or
+// without a time after it), else as the date reader makes it.
+void appendDate(QByteArray& line, const Statement& row, int column)
+{
+    if (row.isNull(column))
+        return;
+    const QByteArrayView stored = row.bytesAt(column);
+    const bool dayFirst
+        = stored.size() == 10 || (stored.size() > 10 && (stored[10] == ' ' || stored[10] == 'T'));
+    if (dayFirst && stored[4] == '-' && stored[7] == '-') {
+        bool digits = true;
+        for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+            digits = digits && stored[i] >= '0' && stored[i] <= '9';
+        const auto number = [&](qsizetype from, qsizetype count) {
+            int n = 0;
+            for (qsizetype i = from; i < from + count; ++i)
+                n = n * 10 + (stored[i] - '0');
+            return n;
+        };
+        if (digits && QDate(number(0, 4), number(5, 2), number(8, 2)).isValid()) {
+            line += stored.first(10);
+            return;
+        }
+    }
+    line += toDbDate(fromDbDate(row.utf16TextAt(column))).toUtf8();
+}
+
+// Gathers lines and hands them to the device in large writes.
+class ExportWriter {
+public:
+    explicit ExportWriter(QIODevice& out)
+        : m_out(out)
+    {
+        m_buffer.reserve(kChunk + 4096);
+    }
+    QByteArray& line() { return m_buffer; }
+    // After each line: false, with the reason, once a write has failed.
+    bool endLine()
+    {
+        m_buffer += "\r\n";
+        return m_buffer.size() < kChunk || flush();
+    }
+    bool flush()
+    {
+        if (!m_buffer.isEmpty() && m_out.write(m_buffer) != m_buffer.size()) {
+            m_failure = m_out.errorString();
+            return false;
+        }
+        m_buffer.resize(0);
+        return true;
+    }
+    const std::optional<QString>& failure() const { return m_failure; }
+
+private:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    QIODevice& m_out;
+    QByteArray m_buffer;
+    std::optional<QString> m_failure;
+};
 
 } // namespace
 
@@ -36,50 +116,73 @@ QStringList exportHeader(bool metric)
         QStringLiteral("Economy (%1/%2)").arg(distance, volume)};
 }
 
-ExportResult exportTransactions(const Database& db, const ExportRange& range, bool metric)
+ExportResult writeExport(const Database& db, const ExportRange& range, bool metric, QIODevice& out)
 {
-    QString sql = QStringLiteral(
-        "SELECT Aut.AutNam, Log.LogType, Log.LogDate, Log.LogOdo, Log.LogName, Log.LogGal, "
-        "Log.LogPrice, Log.LogCost, Log.LogOct, Log.LogComment, Log.LogMileAccr, Log.LogMPG "
-        "FROM Log INNER JOIN Aut ON Log.LogAut = Aut.AutKey WHERE Log.LogType <> 'Pur'");
-    QVariantList binds;
-    if (range.autKey == 0) {
-        sql += QStringLiteral(" AND Aut.AutProc = -1");
-    } else {
-        sql += QStringLiteral(" AND Log.LogAut = ?");
-        binds.append(range.autKey);
-    }
-    if (range.from) {
-        sql += QStringLiteral(" AND Log.LogDate >= ?");
-        binds.append(toDbDate(*range.from));
-    }
-    if (range.to) {
-        sql += QStringLiteral(" AND Log.LogDate <= ?");
-        binds.append(toDbDate(*range.to));
-    }
-    sql += QStringLiteral(" ORDER BY Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogKey");
+    QByteArray sql = "SELECT Aut.AutNam, Log.LogType, Log.LogDate, Log.LogOdo, Log.LogName, "
+                     "Log.LogGal, Log.LogPrice, Log.LogCost, Log.LogOct, Log.LogComment, "
+                     "Log.LogMileAccr, Log.LogMPG FROM Log INNER JOIN Aut ON Log.LogAut = "
+                     "Aut.AutKey WHERE Log.LogType <> 'Pur'";
+    sql += range.autKey == 0 ? " AND Aut.AutProc = -1" : " AND Log.LogAut = ?";
+    if (range.from)
+        sql += " AND Log.LogDate >= ?";
+    if (range.to)
+        sql += " AND Log.LogDate <= ?";
+    sql += " ORDER BY Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogKey";
+
+    Statement row(db, sql, QStringLiteral("reading the transactions to export"));
+    int parameter = 1;
+    if (range.autKey != 0)
+        row.bind(parameter++, range.autKey);
+    if (range.from)
+        row.bind(parameter++, toDbDate(*range.from));
+    if (range.to)
+        row.bind(parameter++, toDbDate(*range.to));
 
     ExportResult result;
-    result.csv = csvLine(exportHeader(metric));
-    QSqlQuery q = db.query(sql, binds);
-    while (q.next()) {
-        QStringList fields;
-        fields << spreadsheetSafeText(q.value(0).toString()) << q.value(1).toString()
-               << (q.value(2).isNull() ? QString() : toDbDate(fromDbDate(q.value(2).toString())));
-        for (int c = 3; c <= 11; ++c)
-            fields << (c == 4 || c == 9 ? spreadsheetSafeText(q.value(c).toString())
-                                        : exactNumber(q.value(c)));
-        result.csv += csvLine(fields);
+    ExportWriter writer(out);
+    QByteArray& line = writer.line();
+    line += csvLine(exportHeader(metric));
+    QByteArray converted;
+    while (row.next()) {
+        if (!row.isNull(0))
+            appendTextCell(line, storedText(row, 0, converted));
+        line += ',';
+        // The type is one of the program's own words.
+        if (!row.isNull(1))
+            appendCsvField(line, storedText(row, 1, converted));
+        line += ',';
+        appendDate(line, row, 2);
+        for (int c = 3; c <= 11; ++c) {
+            line += ',';
+            if (c != 4 && c != 9)
+                appendNumber(line, row, c);
+            else if (!row.isNull(c))
+                appendTextCell(line, storedText(row, c, converted));
+        }
+        if (!writer.endLine())
+            break;
         ++result.rows;
     }
-    q.finish();
+    if (!writer.failure())
+        writer.flush();
+    result.failure = writer.failure();
     return result;
 }
 
-std::optional<QString> saveExportFile(
-    const QString& path, const QString& database, const QByteArray& csv)
+ExportResult exportToFile(
+    const QString& path, const Database& db, const ExportRange& range, bool metric)
 {
-    return writeOutputFile(path, database, csv);
+    OutputFile file(path, db.path());
+    if (!file.open())
+        return {0, file.failure()};
+    ExportResult result = writeExport(db, range, metric, file.device());
+    if (result.failure) {
+        file.discard();
+        return result;
+    }
+    if (!file.commit())
+        result.failure = file.failure();
+    return result;
 }
 
 namespace {

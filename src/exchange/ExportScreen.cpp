@@ -153,11 +153,11 @@ void ExportScreen::exportFile()
 
     ExportResult result;
     if (!readDatabase([&](const Database& db) {
-            result = exportTransactions(db, exportRange(form, today), m_metric);
+            result = exportToFile(path, db, exportRange(form, today), m_metric);
         }))
         return;
-    if (const auto reason = saveExportFile(path, ctx().CurrentDbPath, result.csv)) {
-        notWritten(*reason);
+    if (result.failure) {
+        notWritten(*result.failure);
         return;
     }
     AppContext& context = ctx();

@@ -142,6 +142,11 @@ bool Statement::isTextAt(int column) const
     return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
 }
 
+bool Statement::isIntegerAt(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;
+}
+
 QDate Statement::dateAt(int column) const
 {
     // "YYYY-MM-DD" read straight from the bytes, as a long read meets it on every row; other

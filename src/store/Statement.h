@@ -50,8 +50,9 @@ public:
     // A text as Qt's driver reads it, through the engine's own UTF-16; it differs from textAt
     // only for stored bytes that are not UTF-8.
     QString utf16TextAt(int column) const;
-    // Whether the value is stored as text (a number column may hold one).
+    // Whether the value is stored as text (a number column may hold one), or as an integer.
     bool isTextAt(int column) const;
+    bool isIntegerAt(int column) const;
     // A stored date; no date for no value.
     QDate dateAt(int column) const;
     // The engine's value, valid until the next step.

@@ -10,6 +10,7 @@
 #include "store/StoreError.h"
 #include "transactions/FuelChain.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace exchange;
@@ -43,6 +44,30 @@ QString snapshot(const Database& db)
              "SELECT AutOdo || ' ' || AutOdoDate FROM Aut WHERE AutKey = 1"})
         parts << db.scalar(QLatin1String(sql)).toString();
     return parts.join(QStringLiteral(" | "));
+}
+
+// Refuses every write, as a full disk does.
+class FullDevice final : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override
+    {
+        setErrorString(QStringLiteral("No space left on device"));
+        return -1;
+    }
+};
+
+// The export as the file would hold it.
+struct ExportBytes {
+    QByteArray csv;
+    int rows = 0;
+};
+ExportBytes exportBytes(const Database& db, const ExportRange& range, bool metric)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const ExportResult result = writeExport(db, range, metric, buffer);
+    return {result.failure ? QByteArray() : buffer.data(), result.rows};
 }
 
 } // namespace
@@ -271,7 +296,7 @@ private slots:
             "12, NULL)"));
         RecalcFuelEconomy(from, 1, metric);
 
-        const ExportResult all = exportTransactions(from, {}, metric);
+        const ExportBytes all = exportBytes(from, {}, metric);
         QCOMPARE(all.rows, 7);
         QVERIFY(all.csv.startsWith(csvLine(exportHeader(metric))));
         QCOMPARE(QString::fromUtf8(all.csv.left(all.csv.indexOf('\r'))),
@@ -349,7 +374,7 @@ private slots:
                            "'2024-05-03', 5, 0, ?, -5, ?)"),
             {name, text});
 
-        const ExportResult exported = exportTransactions(from, {}, false);
+        const ExportBytes exported = exportBytes(from, {}, false);
         const QString line = QString::fromUtf8(exported.csv).split(QStringLiteral("\r\n")).at(1);
         const QString nameCell = asName ? cell : name;
         QCOMPARE(line, nameCell + ",Oth,2024-05-03,0," + nameCell + ",,,-5,," + cell + ",,");
@@ -404,7 +429,7 @@ private slots:
             "\"Coupe, the \"\"red\"\" "
             "one\",Gas,2024-06-30,650,Halves,0.0000001,1.5,100000000000000000000,87,\"blank last "
             "\",50,123456789.125\r\n");
-        const ExportResult all = exportTransactions(db, {0, {}, {}}, false);
+        const ExportBytes all = exportBytes(db, {0, {}, {}}, false);
         QCOMPARE(all.rows, 6);
         QCOMPARE(all.csv, expected);
     }
@@ -420,10 +445,10 @@ private slots:
         db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogOdo, "
                                "LogCost) VALUES (60, 1, 'Oth', 2, '2024-03-05', 0, 9)"));
 
-        QCOMPARE(exportTransactions(db, {}, false).rows, 3); // the stored car is not active
-        QCOMPARE(exportTransactions(db, {2, {}, {}}, false).rows, 1);
-        const ExportResult march
-            = exportTransactions(db, {1, QDate(2024, 3, 2), QDate(2024, 3, 16)}, false);
+        QCOMPARE(exportBytes(db, {}, false).rows, 3); // the stored car is not active
+        QCOMPARE(exportBytes(db, {2, {}, {}}, false).rows, 1);
+        const ExportBytes march
+            = exportBytes(db, {1, QDate(2024, 3, 2), QDate(2024, 3, 16)}, false);
         QCOMPARE(march.rows, 2);
         QVERIFY(march.csv.contains("Family Van,Gas,2024-03-16,10600,,12,3.433,41.2,0,"
                                    "\"Highway, mostly\",300,25\r\n"));
@@ -432,14 +457,31 @@ private slots:
     void exportFilesAreWrittenWholeOrNotAtAll()
     {
         TestEnv env;
+        Database db = Database::open(env.createOpenDatabase());
+        addAutomobile(db, 1, QStringLiteral("Family Van"), 10000);
+        writeImport(db, 1, rowsOf(lubeLoggerFuel()), kNow, false);
         const QString path = env.path(QStringLiteral("out.csv"));
-        QCOMPARE(saveExportFile(path, {}, "a,b\r\n"), std::nullopt);
-        QCOMPARE(fileBytes(path), QByteArray("a,b\r\n"));
-        const auto refused
-            = saveExportFile(env.path(QStringLiteral("no/such/folder/x.csv")), {}, "x");
-        QVERIFY(refused && !refused->isEmpty());
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old file");
+        }
+        const ExportResult written = exportToFile(path, db, {}, false);
+        QCOMPARE(written.failure, std::nullopt);
+        QCOMPARE(written.rows, 3);
+        QCOMPARE(fileBytes(path), exportBytes(db, {}, false).csv);
+
+        const ExportResult refused
+            = exportToFile(env.path(QStringLiteral("no/such/folder/x.csv")), db, {}, false);
+        QVERIFY(refused.failure && !refused.failure->isEmpty());
         QCOMPARE(
             folderEntries(env.dir.path()).filter(QStringLiteral(".csv")), QStringList({"out.csv"}));
+
+        // A device that takes no more says so, and the export stops with its reason.
+        FullDevice full;
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        const ExportResult stopped = writeExport(db, {}, false, full);
+        QCOMPARE(stopped.failure, std::optional(QStringLiteral("No space left on device")));
     }
 };
 

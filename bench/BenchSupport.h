@@ -24,8 +24,9 @@ struct Size {
     int automobiles;
     int years;
 };
-// small, household, large.
-extern const Size kSizes[3];
+// small, household, large, and million (about a million transactions), which runs only when
+// drivetally-bench is given --million.
+extern const Size kSizes[4];
 
 // One generated household, kept between runs in the data folder (the generator is
 // deterministic, so a kept file is the same as a new one).
@@ -56,8 +57,18 @@ struct Program {
 // One operation, timed as the program does it (floor false) and as its floor does it
 // (floor true), at one size.
 using Op = void (*)(benchmark::State& state, const Size& size, bool floor);
-// Registers the operation at every size whose name is in `sizes` (all when empty). Call it
-// from a static initialiser of the area's file.
+// Registers the operation at every size whose name is in `sizes` (small, household and large
+// when empty). Call it from a static initialiser of the area's file.
 bool registerOperation(const char* name, Op op, std::initializer_list<const char*> sizes = {});
+
+// Peak memory: an operation run once, as the program does it (floor false) or as its floor
+// does, for a process of its own to measure. Register it under the operation's name.
+using Once = void (*)(const Size& size, bool floor);
+bool registerPeakMemory(const char* name, Once once);
+// Sets the "peak MB" counter of `state`: the most resident memory of a new process of this
+// program that runs the operation once (measured once per run of the benchmark).
+void countPeakMemory(benchmark::State& state, const char* name, const Size& size, bool floor);
+// What such a process does: runs the operation and prints its peak; the exit status.
+int runPeakMemory(const char* name, const char* size, bool floor);
 
 } // namespace bench

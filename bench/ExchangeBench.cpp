@@ -1,19 +1,25 @@
 // The import of a long history: 10,000 fill-ups from a tracker's CSV file into the busiest
 // automobile of the household, against the least plain SQLite work that stores the same rows
-// (one transaction, one prepared insert, one pass of the fuel chain).
+// (one transaction, one prepared insert, one pass of the fuel chain); and the export of every
+// transaction to a CSV file, against the same query written out by plain SQLite.
 #include "BenchSupport.h"
 
 #include "common/EconomyLimits.h"
 #include "common/Rounding.h"
+#include "exchange/Export.h"
 #include "exchange/ImportWrite.h"
 #include "store/Database.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 using namespace bench;
@@ -178,8 +184,110 @@ void importHistory(benchmark::State& state, const Size& size, bool floor)
         else
             programImport(p, path, h.busiestFillUps, csv);
     }
+    countPeakMemory(state, "import-10000", size, floor);
 }
 
-const bool registered = registerOperation("import-10000", importHistory, {"household"});
+void importHistoryOnce(const Size& size, bool floor)
+{
+    const Household& h = household(size);
+    const QString path = workingCopy(h, QStringLiteral("import"));
+    const std::vector<FillUpRow> rows = history(h.odometer);
+    if (floor) {
+        floorImport(path, h.busiestFillUps, rows);
+    } else {
+        Program p;
+        programImport(p, path, h.busiestFillUps, fuellyFile(rows));
+    }
+}
+
+QString exportFile(bool floor)
+{
+    return QDir(dataFolder())
+        .filePath(floor ? QStringLiteral("export-floor.csv") : QStringLiteral("export.csv"));
+}
+
+// As drivetally-cli export does it: every transaction of the active automobiles.
+void programExport(const QString& path, const QString& csv)
+{
+    const Database db = Database::open(path, Database::Access::ReadOnly);
+    const ExportResult result = exportToFile(csv, db, {}, false);
+    if (result.failure)
+        throw std::runtime_error(result.failure->toStdString());
+}
+
+// The same query, each value written as the engine gives its text, quoted where it must be,
+// through the C library's buffered writes into a file flushed to the disk and renamed into
+// place.
+void floorExport(const QString& path, const QString& csv)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open the household");
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    Stmt rows = prepare(db,
+        "SELECT Aut.AutNam, Log.LogType, Log.LogDate, Log.LogOdo, Log.LogName, Log.LogGal, "
+        "Log.LogPrice, Log.LogCost, Log.LogOct, Log.LogComment, Log.LogMileAccr, Log.LogMPG "
+        "FROM Log INNER JOIN Aut ON Log.LogAut = Aut.AutKey WHERE Log.LogType <> 'Pur' "
+        "AND Aut.AutProc = -1 ORDER BY Log.LogDate, Aut.AutNam, Log.LogOdo, Log.LogKey");
+    const QByteArray temporary = (csv + QStringLiteral(".new")).toUtf8();
+    std::FILE* out = std::fopen(temporary.constData(), "wb");
+    if (!out)
+        throw std::runtime_error("cannot write the floor's file");
+    std::fputs("Automobile,Type,Date,Odometer (mi),Name,Volume (gal),Price (per gal),Cost,"
+               "Octane,Comments,Distance (mi),Economy (mi/gal)\r\n",
+        out);
+    while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+        for (int c = 0; c < 12; ++c) {
+            if (c > 0)
+                std::fputc(',', out);
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), c));
+            const int bytes = sqlite3_column_bytes(rows.get(), c);
+            if (!text)
+                continue;
+            const bool quote = std::strpbrk(text, ",\"\r\n") != nullptr;
+            if (!quote) {
+                std::fwrite(text, 1, size_t(bytes), out);
+                continue;
+            }
+            std::fputc('"', out);
+            for (int i = 0; i < bytes; ++i) {
+                if (text[i] == '"')
+                    std::fputc('"', out);
+                std::fputc(text[i], out);
+            }
+            std::fputc('"', out);
+        }
+        std::fputs("\r\n", out);
+    }
+    if (std::fflush(out) != 0 || fsync(fileno(out)) != 0 || std::fclose(out) != 0
+        || std::rename(temporary.constData(), csv.toUtf8().constData()) != 0)
+        throw std::runtime_error("cannot write the floor's file");
+}
+
+void exportAll(benchmark::State& state, const Size& size, bool floor)
+{
+    const QString path = household(size).pristine;
+    const QString csv = exportFile(floor);
+    for (auto _ : state) {
+        if (floor)
+            floorExport(path, csv);
+        else
+            programExport(path, csv);
+    }
+    countPeakMemory(state, "export", size, floor);
+}
+
+void exportAllOnce(const Size& size, bool floor)
+{
+    if (floor)
+        floorExport(household(size).pristine, exportFile(true));
+    else
+        programExport(household(size).pristine, exportFile(false));
+}
+
+const bool registered = registerOperation("import-10000", importHistory, {"household", "large"})
+    && registerPeakMemory("import-10000", importHistoryOnce)
+    && registerOperation("export", exportAll, {"household", "large", "million"})
+    && registerPeakMemory("export", exportAllOnce);
 
 } // namespace

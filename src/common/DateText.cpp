@@ -368,6 +368,26 @@ QDate fromDbDate(const QString& text)
     return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+std::optional<QDate> storedDay(QByteArrayView bytes)
+{
+    const bool dayFirst
+        = bytes.size() == 10 || (bytes.size() > 10 && (bytes[10] == ' ' || bytes[10] == 'T'));
+    if (!dayFirst || bytes[4] != '-' || bytes[7] != '-')
+        return std::nullopt;
+    int parts[3] = {};
+    const qsizetype starts[3] = {0, 5, 8};
+    const qsizetype lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (qsizetype i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            if (bytes[i] < '0' || bytes[i] > '9')
+                return std::nullopt;
+            parts[p] = parts[p] * 10 + (bytes[i] - '0');
+        }
+    }
+    const QDate day(parts[0], parts[1], parts[2]);
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
 QDateTime fromDbDateTime(const QString& text)
 {
     if (text.size() == 10) {

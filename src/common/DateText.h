@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -37,4 +38,8 @@ QString stepDateText(
 QString toDbDate(const QDate& date);
 QString toDbDateTime(const QDateTime& dateTime);
 QDate fromDbDate(const QString& text); // takes the date part of either form
+// fromDbDate on the stored bytes, for reads of many rows: the day when the first ten bytes are
+// "YYYY-MM-DD" of a real day, alone or before " " or "T"; none for any other text, which
+// fromDbDate may still read.
+std::optional<QDate> storedDay(QByteArrayView bytes);
 QDateTime fromDbDateTime(const QString& text);

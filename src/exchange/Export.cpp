@@ -48,22 +48,9 @@ void appendDate(QByteArray& line, const Statement& row, int column)
     if (row.isNull(column))
         return;
     const QByteArrayView stored = row.bytesAt(column);
-    const bool dayFirst
-        = stored.size() == 10 || (stored.size() > 10 && (stored[10] == ' ' || stored[10] == 'T'));
-    if (dayFirst && stored[4] == '-' && stored[7] == '-') {
-        bool digits = true;
-        for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
-            digits = digits && stored[i] >= '0' && stored[i] <= '9';
-        const auto number = [&](qsizetype from, qsizetype count) {
-            int n = 0;
-            for (qsizetype i = from; i < from + count; ++i)
-                n = n * 10 + (stored[i] - '0');
-            return n;
-        };
-        if (digits && QDate(number(0, 4), number(5, 2), number(8, 2)).isValid()) {
-            line += stored.first(10);
-            return;
-        }
+    if (storedDay(stored)) {
+        line += stored.first(10);
+        return;
     }
     line += toDbDate(fromDbDate(row.utf16TextAt(column))).toUtf8();
 }

@@ -130,35 +130,14 @@ public:
 
     int at(const LayoutField& field) const { return m_selection.indexOf(field); }
     bool isNull(int column) const { return m_statement.isNull(column); }
-    // A number as Qt's reading of the value gives it: a text that is not one counts as 0.
-    double number(int column) const
-    {
-        if (m_statement.isTextAt(column))
-            return text(column).toDouble();
-        return m_statement.doubleAt(column);
-    }
+    // The tables are strict: a number column holds numbers only.
+    double number(int column) const { return m_statement.doubleAt(column); }
     QString text(int column) const { return m_statement.utf16TextAt(column); }
     // A stored date as the program reads one: "YYYY-MM-DD", with or without a time after it.
     QDate date(int column) const
     {
-        const QByteArrayView bytes = m_statement.bytesAt(column);
-        const bool dateOnly
-            = bytes.size() == 10 || (bytes.size() > 10 && (bytes[10] == ' ' || bytes[10] == 'T'));
-        if (dateOnly && bytes[4] == '-' && bytes[7] == '-') {
-            const auto digits = [&](qsizetype from, qsizetype count, int* out) {
-                int n = 0;
-                for (qsizetype i = from; i < from + count; ++i) {
-                    if (bytes[i] < '0' || bytes[i] > '9')
-                        return false;
-                    n = n * 10 + (bytes[i] - '0');
-                }
-                *out = n;
-                return true;
-            };
-            int y = 0, m = 0, d = 0;
-            if (digits(0, 4, &y) && digits(5, 2, &m) && digits(8, 2, &d))
-                return QDate(y, m, d);
-        }
+        if (const auto day = storedDay(m_statement.bytesAt(column)))
+            return *day;
         return fromDbDate(text(column));
     }
 

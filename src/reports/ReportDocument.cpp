@@ -23,19 +23,6 @@ bool ReportDocument::play(ReportSink& sink) const
     return true;
 }
 
-int ReportDocument::entries() const
-{
-    int n = 0;
-    for (const ReportSection& section : sections) {
-        n += int(section.records.size());
-        for (const ReportGroup& group : section.groups) {
-            for (const ReportRow& row : group.rows)
-                n += row.kind == ReportRow::Kind::Detail ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 namespace {
 
 class DocumentCollector final : public ReportSink {

@@ -113,9 +113,6 @@ struct ReportDocument final : ReportSource {
 
     const ReportHead& head() const override { return heading; }
     bool play(ReportSink& sink) const override;
-
-    // Detail rows and records in all sections.
-    int entries() const;
 };
 
 // Reads a report whole into memory.

@@ -137,11 +137,6 @@ QString Statement::utf16TextAt(int column) const
     return utf16 ? QString(static_cast<const QChar*>(utf16), bytes / 2) : QString();
 }
 
-bool Statement::isTextAt(int column) const
-{
-    return sqlite3_column_type(m_stmt, column) == SQLITE_TEXT;
-}
-
 bool Statement::isIntegerAt(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER;

@@ -50,8 +50,7 @@ public:
     // A text as Qt's driver reads it, through the engine's own UTF-16; it differs from textAt
     // only for stored bytes that are not UTF-8.
     QString utf16TextAt(int column) const;
-    // Whether the value is stored as text (a number column may hold one), or as an integer.
-    bool isTextAt(int column) const;
+    // Whether the value is stored as an integer (rather than as a floating point number).
     bool isIntegerAt(int column) const;
     // A stored date; no date for no value.
     QDate dateAt(int column) const;

@@ -7,7 +7,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -104,16 +103,32 @@ int RptMnt(const Database& db, qint32 autKey, const QDate& start, const QDate& e
 
     Transaction transaction(db);
     db.exec(QStringLiteral("DELETE FROM RptMnt"));
-    std::vector<PendingRow> rows;
+    QSqlQuery insert
+        = db.prepare(QStringLiteral("INSERT INTO RptMnt (RptMntKey, RptMntAut, RptMntDate, "
+                                    "RptMntMth, RptMntOdo, RptMntLoc, RptMntCost, RptMntTask) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    int key = 0;
+    // Each visit is written once its last task is read, so that only one is held at a time.
+    std::optional<PendingRow> pending;
+    const auto save = [&] {
+        if (!pending)
+            return;
+        const PendingRow& row = *pending;
+        Database::run(insert,
+            {++key, row.autKey, row.date, row.month > 0 ? QVariant(row.month) : QVariant(),
+                row.odometer, row.shop, row.cost, row.tasks},
+            QStringLiteral("Filling the maintenance report"));
+    };
     if (!letters.isEmpty()) {
         QSqlQuery q = db.query(sql, binds);
         while (q.next()) {
             const qint32 logKey = q.value(0).toInt();
             const QString description = q.value(6).toString();
-            if (!rows.empty() && rows.back().logKey == logKey) {
-                rows.back().tasks += QStringLiteral(", ") + description;
+            if (pending && pending->logKey == logKey) {
+                pending->tasks += QStringLiteral(", ") + description;
                 continue;
             }
+            save();
             PendingRow row;
             row.logKey = logKey;
             row.autKey = q.value(1).toInt();
@@ -124,22 +139,11 @@ int RptMnt(const Database& db, qint32 autKey, const QDate& start, const QDate& e
             row.odometer = q.value(4);
             row.cost = q.value(5);
             row.tasks = description;
-            rows.push_back(std::move(row));
+            pending = std::move(row);
         }
         q.finish();
     }
-
-    QSqlQuery insert
-        = db.prepare(QStringLiteral("INSERT INTO RptMnt (RptMntKey, RptMntAut, RptMntDate, "
-                                    "RptMntMth, RptMntOdo, RptMntLoc, RptMntCost, RptMntTask) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    int key = 0;
-    for (const PendingRow& row : rows) {
-        Database::run(insert,
-            {++key, row.autKey, row.date, row.month > 0 ? QVariant(row.month) : QVariant(),
-                row.odometer, row.shop, row.cost, row.tasks},
-            QStringLiteral("Filling the maintenance report"));
-    }
+    save();
     insert.finish();
     transaction.commit();
     return key;

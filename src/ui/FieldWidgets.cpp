@@ -1,15 +1,23 @@
 #include "ui/FieldWidgets.h"
 
+#include "ui/DateBox.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenLook.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -66,11 +74,21 @@ int widthForChars(const QWidget* widget, int chars)
 
 } // namespace
 
+namespace {
+
+void fixChars(QWidget* field, int chars)
+{
+    if (chars > 0)
+        field->setFixedWidth(widthForChars(field, chars));
+}
+
+} // namespace
+
 QLineEdit* textField(const char* name, int chars, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setFixedWidth(widthForChars(edit, chars));
+    fixChars(edit, chars);
     return edit;
 }
 
@@ -78,15 +96,33 @@ FormattedEdit* numberField(const char* name, const QString& pattern, int chars, 
 {
     auto* edit = new FormattedEdit(pattern, parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setFixedWidth(widthForChars(edit, chars));
+    fixChars(edit, chars);
     return edit;
 }
 
-QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
+DateBox* dateField(const char* name, const Clock& clock, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
+    auto* box = new DateBox(clock, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+QComboBox* choiceField(const char* name, int chars, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    if (chars > 0)
+        box->setMinimumContentsLength(chars);
+    return box;
+}
+
+QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent, CheckCaption side)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    if (side == CheckCaption::First)
+        box->setLayoutDirection(Qt::RightToLeft);
+    return box;
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
@@ -97,16 +133,255 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
+QLabel* shownText(const char* name, QWidget* parent, bool wrap)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setWordWrap(wrap);
+    return label;
+}
+
+QProgressBar* progressBar(const char* name, int steps, QWidget* parent)
+{
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(QLatin1String(name));
+    bar->setRange(0, steps);
+    bar->setValue(0);
+    return bar;
+}
+
+QTableView* recordTable(const char* name, QWidget* parent)
+{
+    auto* table = new QTableView(parent);
+    table->setObjectName(QLatin1String(name));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setTabKeyNavigation(false);
+    // Rows of one fixed height: nothing measures them, however many there are.
+    QHeaderView* rows = table->verticalHeader();
+    rows->setVisible(false);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    return table;
+}
+
+QGroupBox* frame(const QString& title, const char* name, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+int charWidths(const QWidget* widget, int count)
+{
+    return widget->fontMetrics().averageCharWidth() * count;
+}
+
+QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLabel* boldLabel(const QString& text, QWidget* parent, double scale)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont bold = label->font();
+    if (scale != 1.0)
+        bold.setPointSizeF(bold.pointSizeF() * scale);
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLabel* underlined(QLabel* label)
+{
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    return label;
+}
+
+QLabel* dateHint(const char* name, QWidget* parent)
+{
+    auto* hint = new QLabel(QStringLiteral("(+/-)"), parent);
+    hint->setObjectName(QLatin1String(name));
+    return hint;
+}
+
+QWidget* withBeside(QWidget* field, QWidget* beside, QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    field->setParent(holder);
+    beside->setParent(holder);
+    line->addWidget(field);
+    line->addWidget(beside);
+    line->addStretch();
+    // The caption's access key, given the holder, reaches the field.
+    holder->setFocusProxy(field);
+    return holder;
+}
+
+QHBoxLayout* captionedField(const QString& text, QWidget* field, QWidget* parent)
+{
+    auto* line = new QHBoxLayout;
+    line->addWidget(caption(text, field, parent));
+    line->addWidget(field);
+    return line;
+}
+
+QHBoxLayout* addressLine(QWidget* city, QWidget* state, QWidget* zip, QWidget* parent)
+{
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    line->addWidget(city);
+    line->addWidget(new QLabel(QStringLiteral(","), parent));
+    line->addWidget(state);
+    line->addSpacing(4);
+    line->addWidget(zip);
+    line->addStretch();
+    return line;
+}
+
+FormRows::FormRows(QWidget* parent, Captions captions, Fields fields)
+    : FormRows(new QGridLayout, parent, 0, captions, fields)
+{ }
+
+FormRows::FormRows(QGridLayout* grid, QWidget* parent, int column, Captions captions, Fields fields)
+    : m_parent(parent)
+    , m_grid(grid)
+    , m_first(column)
+    , m_captions(captions)
+    , m_fields(fields)
+{ }
+
+Qt::Alignment FormRows::captionAlignment() const
+{
+    return m_captions == Captions::Right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment();
+}
+
+Qt::Alignment FormRows::fieldAlignment() const
+{
+    return m_fields == Fields::OwnWidth ? Qt::AlignLeft : Qt::Alignment();
+}
+
+void FormRows::placeCaption(QLabel* label, QWidget* field, int row, int column)
+{
+    Qt::Alignment alignment = captionAlignment();
+    // A tall field (comments) keeps its caption level with its first line.
+    if (field && field->sizeHint().height() > 2 * label->sizeHint().height()) {
+        alignment = (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        label->setContentsMargins(0, 4, 0, 0);
+    }
+    m_grid->addWidget(label, row, column, alignment);
+}
+
+QLabel* FormRows::add(const QString& text, QWidget* field, int columns)
+{
+    ++m_row;
+    QLabel* label = caption(text, field, m_parent);
+    placeCaption(label, field, m_row, m_first);
+    m_grid->addWidget(field, m_row, m_first + 1, 1, columns, fieldAlignment());
+    m_next = columns < 0 ? -1 : m_first + 1 + columns;
+    return label;
+}
+
+QLabel* FormRows::add(const QString& text, QWidget* field, QWidget* beside)
+{
+    QLabel* label = add(text, field);
+    then(beside);
+    return label;
+}
+
+QLabel* FormRows::add(const QString& text, QLayout* field, QWidget* buddy, int columns)
+{
+    ++m_row;
+    QLabel* label = caption(text, buddy, m_parent);
+    placeCaption(label, nullptr, m_row, m_first);
+    m_grid->addLayout(field, m_row, m_first + 1, 1, columns);
+    m_next = columns < 0 ? -1 : m_first + 1 + columns;
+    return label;
+}
+
+void FormRows::add(QWidget* caption, QWidget* field, Qt::Alignment captionAlignment)
+{
+    ++m_row;
+    m_grid->addWidget(caption, m_row, m_first, captionAlignment);
+    m_grid->addWidget(field, m_row, m_first + 1, fieldAlignment());
+    m_next = m_first + 2;
+}
+
+QLabel* FormRows::then(const QString& text, QWidget* field, Qt::Alignment captionAlignment)
+{
+    QLabel* label = caption(text, field, m_parent);
+    m_grid->addWidget(label, m_row, m_next, captionAlignment);
+    m_grid->addWidget(field, m_row, m_next + 1, fieldAlignment());
+    m_next += 2;
+    return label;
+}
+
+void FormRows::then(QWidget* widget, int columns)
+{
+    m_grid->addWidget(widget, m_row, m_next, 1, columns);
+    m_next = columns < 0 ? -1 : m_next + columns;
+}
+
+void FormRows::under(QWidget* widget, int columns, Qt::Alignment alignment)
+{
+    ++m_row;
+    m_grid->addWidget(widget, m_row, m_first + 1, 1, columns, alignment);
+    m_next = columns < 0 ? -1 : m_first + 1 + columns;
+}
+
+void FormRows::wide(QWidget* widget, int columns, Qt::Alignment alignment)
+{
+    ++m_row;
+    m_grid->addWidget(widget, m_row, m_first, 1, columns, alignment);
+    m_next = columns < 0 ? -1 : m_first + columns;
+}
+
+QBoxLayout* buttonRow(
+    std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right)
+{
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : left)
+        row->addWidget(b);
+    row->addStretch();
+    for (QPushButton* b : right)
+        row->addWidget(b);
+    return row;
+}
+
+QBoxLayout* centredButtons(std::initializer_list<QPushButton*> buttons, int minimumWidth)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) {
+        if (minimumWidth > 0)
+            b->setMinimumWidth(minimumWidth);
+        row->addWidget(b);
+    }
+    row->addStretch();
+    return row;
+}
+
 QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel)
 {
     const int width = qMax(save->sizeHint().width(), cancel->sizeHint().width()) + 24;
     save->setMinimumWidth(width);
     cancel->setMinimumWidth(width);
-    auto* row = new QHBoxLayout;
-    row->addWidget(save);
-    row->addWidget(cancel);
-    row->addStretch();
-    return row;
+    return buttonRow({save, cancel});
+}
+
+void tabOrder(const QList<QWidget*>& order)
+{
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void stackWhenNarrow(QWidget* screen, QWidget* content, const QList<QBoxLayout*>& rows)

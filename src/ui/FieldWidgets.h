@@ -1,27 +1,148 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QtGlobal>
+#include <initializer_list>
 
+class Clock;
+class DateBox;
 class FormattedEdit;
 class QBoxLayout;
-class QLayout;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QTableView;
 class QWidget;
 
-// The pieces entry screens are built from, so that they look and behave alike.
+// The one way a screen is built: its fields, captions, rows and buttons come from here, so that
+// every control carries its documented name, its caption and its display pattern where it is
+// made, and the screens look and behave alike.
 namespace ui {
 
-// A text box wide enough for about `chars` characters.
+// ---- Fields, each with its documented name as objectName. A `chars` above 0 fixes the width
+// to hold about that many characters as typed; 0 leaves the width to the layout or the screen.
+
 QLineEdit* textField(const char* name, int chars, QWidget* parent);
-// A number box shown through a display pattern, right-aligned.
+// A number shown through its display pattern ("#,##0", "$#,##0.00;($#,##0.00)"), right-aligned.
 FormattedEdit* numberField(const char* name, const QString& pattern, int chars, QWidget* parent);
+// A date whose "+" and "-" keys step a day.
+DateBox* dateField(const char* name, const Clock& clock, QWidget* parent);
+// A list to choose from, at least `chars` characters wide (0: as wide as its entries).
+QComboBox* choiceField(const char* name, int chars, QWidget* parent);
+// A check box; with CaptionFirst its caption stands left of the box.
+enum class CheckCaption { After, First };
+QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent,
+    CheckCaption side = CheckCaption::After);
+QPushButton* button(const QString& text, const char* name, QWidget* parent);
+// A text the program writes (a result, a state, a summary), wrapped when `wrap`.
+QLabel* shownText(const char* name, QWidget* parent, bool wrap = false);
+QProgressBar* progressBar(const char* name, int steps, QWidget* parent);
+// A read-only grid of records: whole rows selected, one line a row, no row numbers, and Tab
+// leaving it rather than moving between its cells. Its model and columns are the screen's.
+QTableView* recordTable(const char* name, QWidget* parent);
+// A frame around a group of fields.
+QGroupBox* frame(const QString& title, const char* name, QWidget* parent);
+
+// `count` average characters of the widget's font: the width of a column or a box that is
+// measured in characters rather than fitted to a text.
+int charWidths(const QWidget* widget, int count);
+
+// ---- Captions and headings.
+
 // A caption whose access key puts the focus on `buddy`.
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent);
-QPushButton* button(const QString& text, const char* name, QWidget* parent);
-// The Save and Cancel buttons at the foot of a screen, left-aligned.
+// A bold label, larger by `scale`: the title of a group of rows, a total, what a list is of.
+QLabel* boldLabel(const QString& text, QWidget* parent, double scale = 1.0);
+// The label, underlined as well (the titles of the analysis's sections and columns).
+QLabel* underlined(QLabel* label);
+// The "(+/-)" hint beside a date box.
+QLabel* dateHint(const char* name, QWidget* parent);
+// A field with what stands right beside it (a hint, a button), as one piece for a row.
+QWidget* withBeside(QWidget* field, QWidget* beside, QWidget* parent);
+// A caption and its field on one line.
+QHBoxLayout* captionedField(const QString& caption, QWidget* field, QWidget* parent);
+// City, State & Zip on one line: "city, state  zip".
+QHBoxLayout* addressLine(QWidget* city, QWidget* state, QWidget* zip, QWidget* parent);
+
+// ---- Rows.
+
+// The rows of a form on a grid: a caption in the first column, its access key putting the focus
+// on the field, and the field in the next. Further captions and fields of a row, hints and
+// units stand in the columns after them.
+class FormRows {
+public:
+    // Captions stand at the left of their column, or against their fields at its right.
+    enum class Captions { Left, Right };
+    // Fields keep their own width at the left of their column, or fill the columns they span.
+    enum class Fields { OwnWidth, Fill };
+
+    explicit FormRows(
+        QWidget* parent, Captions captions = Captions::Left, Fields fields = Fields::OwnWidth);
+    // Rows on a grid made elsewhere (a frame's, or beside other rows) from its first row, their
+    // captions in `column`.
+    FormRows(QGridLayout* grid, QWidget* parent, int column, Captions captions = Captions::Left,
+        Fields fields = Fields::OwnWidth);
+
+    QGridLayout* grid() const { return m_grid; }
+
+    // A row of a caption and its field, which spans `columns` columns (-1: to the last). A
+    // field taller than two lines keeps its caption level with its first line. Returns the
+    // caption.
+    QLabel* add(const QString& caption, QWidget* field, int columns = 1);
+    // The same with something in a column of its own after the field (a hint, a unit, a
+    // result), so that those of several rows line up.
+    QLabel* add(const QString& caption, QWidget* field, QWidget* beside);
+    // A row whose field is a line of several (`buddy` takes the caption's access key).
+    QLabel* add(const QString& caption, QLayout* field, QWidget* buddy, int columns = 1);
+    // A row whose caption is a widget of the screen's (a field that names the row, a total's
+    // caption).
+    void add(QWidget* caption, QWidget* field, Qt::Alignment captionAlignment = {});
+    // More on the row just added, in the columns after what it holds: a caption and its field,
+    // or a widget across `columns`.
+    QLabel* then(const QString& caption, QWidget* field, Qt::Alignment captionAlignment = {});
+    void then(QWidget* widget, int columns = 1);
+    // A row with nothing in the caption's column: the widget under the fields, across `columns`.
+    void under(QWidget* widget, int columns = 1, Qt::Alignment alignment = {});
+    // A row across the caption's column and the next `columns - 1` (a check box, a button).
+    void wide(QWidget* widget, int columns = 2, Qt::Alignment alignment = Qt::AlignLeft);
+
+private:
+    Qt::Alignment captionAlignment() const;
+    Qt::Alignment fieldAlignment() const;
+    void placeCaption(QLabel* label, QWidget* field, int row, int column);
+
+    QWidget* m_parent;
+    QGridLayout* m_grid;
+    int m_first;
+    Captions m_captions;
+    Fields m_fields;
+    int m_row = -1; // the row last added
+    int m_next = 0; // the first column free on it
+};
+
+// ---- Buttons.
+
+// Buttons at the left of their line; `right` ones at its right.
+QBoxLayout* buttonRow(
+    std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right = {});
+// Buttons in the middle of their line, each at least `minimumWidth` wide.
+QBoxLayout* centredButtons(std::initializer_list<QPushButton*> buttons, int minimumWidth = 0);
+// The Save and Cancel buttons at the foot of a screen, left-aligned and equally wide.
 QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel);
+
+// Tab and Shift+Tab go through the widgets in this order.
+void tabOrder(const QList<QWidget*>& order);
+
+// ---- The screen as a whole.
+
 // Puts `content` in a scrolling area that fills `screen`, so that nothing is cut off when the
 // window is small; `foot` (the Save and Cancel buttons) stays in view below it.
 void fillWithScrolling(QWidget* screen, QWidget* content, QLayout* foot = nullptr);

@@ -9,7 +9,7 @@
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,26 +50,20 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
     setWindowTitle(tr("Manufacturer Recommended"));
     applyScreenFace(this);
 
-    auto* frame = new QGroupBox(tr("Miscellaneous"), this);
-    frame->setObjectName(QStringLiteral("fraMiscellaneous"));
-    auto* form = new QFormLayout(frame);
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form->setHorizontalSpacing(10);
-    QWidget* previous = nullptr;
+    QGroupBox* frame = ui::frame(tr("Miscellaneous"), "fraMiscellaneous", this);
+    ui::FormRows rows(frame, ui::FormRows::Captions::Right);
+    frame->setLayout(rows.grid());
+    rows.grid()->setHorizontalSpacing(10);
+    QList<QWidget*> order;
     for (const PartsField& def : kPartsFields) {
         QLineEdit* edit = ui::textField(def.name, def.chars + 4, frame);
         m_fields.insert(QLatin1String(def.name), edit);
-        form->addRow(ui::caption(tr(def.caption), edit, frame), edit);
-        if (previous)
-            setTabOrder(previous, edit);
-        previous = edit;
+        rows.add(tr(def.caption), edit);
+        order.append(edit);
     }
-
     m_save = ui::button(tr("Save"), "btnSave", this);
     m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
-    setTabOrder(previous, m_save);
-    setTabOrder(m_save, m_cancel);
+    ui::tabOrder(order << m_save << m_cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);

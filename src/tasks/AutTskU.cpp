@@ -7,6 +7,7 @@
 #include "store/StoreError.h"
 #include "tasks/Tasks.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
@@ -32,67 +33,39 @@ AutTskU::AutTskU(Workspace& workspace, TaskEditMode TaskMode, qint32 CurrentAutK
     setWindowTitle(tr("Automotive Tasks Update"));
     applyScreenFace(this);
 
-    m_description = new QLineEdit(this);
-    m_description->setObjectName(QStringLiteral("CatDesc"));
-    m_description->setFixedWidth(m_description->fontMetrics().averageCharWidth() * 52);
-    m_type = new QComboBox(this);
-    m_type->setObjectName(QStringLiteral("cboxType"));
+    m_description = ui::textField("CatDesc", 0, this);
+    m_description->setFixedWidth(ui::charWidths(m_description, 52));
+    m_type = ui::choiceField("cboxType", 0, this);
     for (const TaskType& type : taskTypes())
         m_type->addItem(type.name, type.letter);
     m_type->setCurrentIndex(-1);
-    m_check = new QCheckBox(tr("Maintenance &Check"), this);
-    m_check->setObjectName(QStringLiteral("cboxCatChk"));
-    m_check->setLayoutDirection(Qt::RightToLeft); // the caption stands left of the box
-    m_months = new FormattedEdit(QStringLiteral("#,##0"), this);
-    m_months->setObjectName(QStringLiteral("CatOccMths"));
-    m_miles = new FormattedEdit(QStringLiteral("#,##0"), this);
-    m_miles->setObjectName(QStringLiteral("CatOccMile"));
+    m_check = ui::checkBox(tr("Maintenance &Check"), "cboxCatChk", this, ui::CheckCaption::First);
+    m_months = ui::numberField("CatOccMths", QStringLiteral("#,##0"), 0, this);
+    m_miles = ui::numberField("CatOccMile", QStringLiteral("#,##0"), 0, this);
     for (FormattedEdit* interval : {m_months, m_miles})
         interval->setFixedWidth(m_type->sizeHint().width());
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("btnSave"));
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
-    const auto caption = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    auto* form = new QGridLayout;
-    form->addWidget(caption(tr("&Description"), m_description), 0, 0);
-    form->addWidget(m_description, 0, 1, Qt::AlignLeft);
-    form->addWidget(caption(tr("&Type"), m_type), 1, 0);
-    form->addWidget(m_type, 1, 1, Qt::AlignLeft);
-    form->addWidget(m_check, 2, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
-    form->addWidget(caption(tr("Occurence &Months"), m_months), 3, 0);
-    form->addWidget(m_months, 3, 1, Qt::AlignLeft);
-    form->addWidget(
-        caption(m_metric ? tr("Occurence &Kilometers") : tr("Occurence M&iles"), m_miles), 4, 0);
-    form->addWidget(m_miles, 4, 1, Qt::AlignLeft);
-    form->setHorizontalSpacing(12);
-    form->setColumnStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
+    ui::FormRows form(this);
+    form.add(tr("&Description"), m_description);
+    form.add(tr("&Type"), m_type);
+    form.wide(m_check, 2, Qt::AlignLeft | Qt::AlignAbsolute);
+    form.add(tr("Occurence &Months"), m_months);
+    form.add(m_metric ? tr("Occurence &Kilometers") : tr("Occurence M&iles"), m_miles);
+    form.grid()->setHorizontalSpacing(12);
+    form.grid()->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Automotive Tasks Update"), this));
     layout->addSpacing(8);
-    layout->addLayout(form);
+    layout->addLayout(form.grid());
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_save, m_cancel}));
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
 
-    setTabOrder(m_description, m_type);
-    setTabOrder(m_type, m_check);
-    setTabOrder(m_check, m_months);
-    setTabOrder(m_months, m_miles);
-    setTabOrder(m_miles, m_save);
-    setTabOrder(m_save, m_cancel);
+    ui::tabOrder({m_description, m_type, m_check, m_months, m_miles, m_save, m_cancel});
 
     connect(m_save, &QPushButton::clicked, this, &AutTskU::save);
     connect(m_cancel, &QPushButton::clicked, this, &AutTskU::cancel);

@@ -8,6 +8,7 @@
 #include "tasks/DueCheck.h"
 #include "tasks/DueList.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
@@ -37,70 +38,41 @@ AutChk::AutChk(Workspace& workspace, QWidget* parent)
     setWindowTitle(tr("Automotive Task Check"));
     applyScreenFace(this);
 
-    m_automobile = new QComboBox(this);
-    m_automobile->setObjectName(QStringLiteral("AutKey"));
-    m_automobile->setEditable(false);
+    m_automobile = ui::choiceField("AutKey", 24, this);
     m_automobile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_automobile->setMinimumContentsLength(24);
-    m_mileagePrompt = new QCheckBox(tr("Mileage &Prompt"), this);
-    m_mileagePrompt->setObjectName(QStringLiteral("cboxMileChk"));
-    m_mileagePrompt->setLayoutDirection(Qt::RightToLeft); // the caption stands left of the box
-    m_padDays = new QLineEdit(this);
-    m_padDays->setObjectName(QStringLiteral("tboxPadDays"));
+    m_mileagePrompt
+        = ui::checkBox(tr("Mileage &Prompt"), "cboxMileChk", this, ui::CheckCaption::First);
+    m_padDays = ui::textField("tboxPadDays", 0, this);
     m_padDays->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_padMiles = new FormattedEdit(QStringLiteral("#,##0"), this);
-    m_padMiles->setObjectName(QStringLiteral("tboxPadMiles"));
-    const int padWidth = m_padDays->fontMetrics().averageCharWidth() * 12;
-    m_padDays->setFixedWidth(padWidth);
-    m_padMiles->setFixedWidth(padWidth);
-    m_process = new QPushButton(tr("P&rocess"), this);
-    m_process->setObjectName(QStringLiteral("btnProcess"));
+    m_padMiles = ui::numberField("tboxPadMiles", QStringLiteral("#,##0"), 0, this);
+    for (QLineEdit* pad : {m_padDays, static_cast<QLineEdit*>(m_padMiles)})
+        pad->setFixedWidth(ui::charWidths(pad, 12));
+    m_process = ui::button(tr("P&rocess"), "btnProcess", this);
     m_list = makeDueList(this);
-    m_print = new QPushButton(tr("Print Pre&view"), this);
-    m_print->setObjectName(QStringLiteral("btnPrint"));
+    m_print = ui::button(tr("Print Pre&view"), "btnPrint", this);
     m_print->setVisible(false); // until the first run
-    m_exit = new QPushButton(tr("E&xit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
+    m_exit = ui::button(tr("E&xit"), "btnExit", this);
 
-    const auto caption = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    auto* form = new QGridLayout;
-    form->addWidget(caption(tr("&Automobile"), m_automobile), 0, 0);
-    form->addWidget(m_automobile, 0, 1, Qt::AlignLeft);
-    form->addWidget(m_mileagePrompt, 1, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
-    form->addWidget(caption(tr("Pad &Days"), m_padDays), 2, 0);
-    form->addWidget(m_padDays, 2, 1, Qt::AlignLeft);
-    form->addWidget(
-        caption(m_metric ? tr("Pad &Kilometers") : tr("Pad &Mileage"), m_padMiles), 3, 0);
-    form->addWidget(m_padMiles, 3, 1, Qt::AlignLeft);
-    form->addWidget(m_process, 4, 0, Qt::AlignLeft);
-    form->setHorizontalSpacing(12);
-    form->setColumnStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_exit);
-    buttons->addStretch();
+    ui::FormRows form(this);
+    form.add(tr("&Automobile"), m_automobile);
+    form.wide(m_mileagePrompt, 2, Qt::AlignLeft | Qt::AlignAbsolute);
+    form.add(tr("Pad &Days"), m_padDays);
+    form.add(m_metric ? tr("Pad &Kilometers") : tr("Pad &Mileage"), m_padMiles);
+    // Process stands in the captions' column, which is as wide as it.
+    form.wide(m_process, 1);
+    form.grid()->setHorizontalSpacing(12);
+    form.grid()->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Automotive Task Check"), this));
     layout->addSpacing(4);
-    layout->addLayout(form);
+    layout->addLayout(form.grid());
     layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::centredButtons({m_print, m_exit}));
     layout->setContentsMargins(16, 12, 16, 12);
 
-    setTabOrder(m_automobile, m_mileagePrompt);
-    setTabOrder(m_mileagePrompt, m_padDays);
-    setTabOrder(m_padDays, m_padMiles);
-    setTabOrder(m_padMiles, m_process);
-    setTabOrder(m_process, m_list);
-    setTabOrder(m_list, m_print);
-    setTabOrder(m_print, m_exit);
+    ui::tabOrder(
+        {m_automobile, m_mileagePrompt, m_padDays, m_padMiles, m_process, m_list, m_print, m_exit});
 
     connect(m_process, &QPushButton::clicked, this, &AutChk::process);
     connect(m_print, &QPushButton::clicked, this, &AutChk::printPreview);

@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "tasks/DueCheck.h"
 #include "tasks/DueList.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -24,20 +25,15 @@ Chk::Chk(Workspace& workspace, QWidget* parent)
     applyScreenFace(this);
 
     m_list = makeDueList(this);
-    m_exit = new QPushButton(tr("E&xit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
+    m_exit = ui::button(tr("E&xit"), "btnExit", this);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("tmrChk"));
     m_timer->setInterval(100);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_exit);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Startup Task Check"), this));
     layout->addWidget(m_list, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::centredButtons({m_exit}));
     layout->setContentsMargins(12, 8, 12, 10);
 
     QMenu* file = addMenu(tr("&File"));

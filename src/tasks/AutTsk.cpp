@@ -8,6 +8,7 @@
 #include "tasks/AutTskU.h"
 #include "tasks/TaskTableModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/PaddedHeader.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
@@ -29,18 +30,11 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     applyScreenFace(this);
 
     m_model = new TaskTableModel(ctx().settings.metric(), this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdTasks"));
+    m_grid = ui::recordTable("grdTasks", this);
     m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAlternatingRowColors(true);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(
         TaskTableModel::ColDescription, QHeaderView::Stretch);
@@ -48,28 +42,14 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     for (int column : {TaskTableModel::ColKey, TaskTableModel::ColUse, TaskTableModel::ColAut})
         m_grid->setColumnHidden(column, true);
 
-    m_add = new QPushButton(tr("Add"), this);
-    m_add->setObjectName(QStringLiteral("btnAdd"));
-    m_modify = new QPushButton(tr("Modify"), this);
-    m_modify->setObjectName(QStringLiteral("btnModify"));
-    m_delete = new QPushButton(tr("Delete"), this);
-    m_delete->setObjectName(QStringLiteral("btnDelete"));
-    m_exit = new QPushButton(tr("Exit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {m_add, m_modify, m_delete, m_exit})
-        buttons->addWidget(button);
-    buttons->addStretch();
+    m_add = ui::button(tr("Add"), "btnAdd", this);
+    m_modify = ui::button(tr("Modify"), "btnModify", this);
+    m_delete = ui::button(tr("Delete"), "btnDelete", this);
+    m_exit = ui::button(tr("Exit"), "btnExit", this);
 
     // Which automobile the list belongs to, beside the heading.
-    m_automobile = new QLabel(this);
+    m_automobile = ui::boldLabel(QString(), this, 1.4);
     m_automobile->setObjectName(QStringLiteral("lblAutomobile"));
-    QFont larger = m_automobile->font();
-    larger.setPointSizeF(larger.pointSizeF() * 1.4);
-    larger.setBold(true);
-    m_automobile->setFont(larger);
     auto* top = new QHBoxLayout;
     top->addWidget(makeHeading(tr("Automotive Tasks"), this), 0, Qt::AlignBottom);
     top->addSpacing(16);
@@ -79,7 +59,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::centredButtons({m_add, m_modify, m_delete, m_exit}));
     layout->setContentsMargins(16, 12, 16, 12);
 
     connect(m_add, &QPushButton::clicked, this, &AutTsk::addTask);

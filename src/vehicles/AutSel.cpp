@@ -6,6 +6,7 @@
 #include "store/Database.h"
 #include "store/StoreError.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/Workspace.h"
 #include "vehicles/Aut.h"
 #include "vehicles/AutomobileChooser.h"
@@ -37,28 +38,19 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
 {
     setWindowTitle(tr("Automobiles"));
 
-    m_heading = new QLabel(this);
+    m_heading = ui::boldLabel(QString(), this, 1.6);
     m_heading->setObjectName(QStringLiteral("lblPurpose"));
     if (purpose == kModify)
         m_heading->setText(tr("Modify Automobile"));
     else if (purpose == kDelete)
         m_heading->setText(tr("Delete Automobile"));
-    QFont big = m_heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    m_heading->setFont(big);
 
     m_model = new AutomobileListModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid = ui::recordTable("DBGrid1", this);
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
-    m_grid->verticalHeader()->setVisible(false);
     // The key identifies the row for the program; the user knows the automobile by name.
     m_grid->setColumnHidden(AutomobileListModel::ColAutKey, true);
     QHeaderView* header = m_grid->horizontalHeader();
@@ -68,7 +60,7 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
     const auto width = [&](const QString& sample) {
         return metrics.horizontalAdvance(sample) + 2 * metrics.averageCharWidth() + 8;
     };
-    const auto chars = [&](int count) { return metrics.averageCharWidth() * count + 12; };
+    const auto chars = [&](int count) { return ui::charWidths(m_grid, count) + 12; };
     m_grid->setColumnWidth(AutomobileListModel::ColAutNam, chars(30));
     m_grid->setColumnWidth(AutomobileListModel::ColAutVinNbr, chars(24));
     m_grid->setColumnWidth(AutomobileListModel::ColAutLicNbr, chars(11));
@@ -78,28 +70,17 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
         AutomobileListModel::ColAutStrChk, width(QStringLiteral(" Startup Check")));
     // The name takes what room is left; the other columns keep their size.
     header->setSectionResizeMode(AutomobileListModel::ColAutNam, QHeaderView::Stretch);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
 
-    m_ok = new QPushButton(tr("OK"), this);
-    m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_exit = new QPushButton(tr("Exit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {m_ok, m_exit}) {
-        button->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Exit")) * 4);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
+    m_ok = ui::button(tr("OK"), "btnOK", this);
+    m_exit = ui::button(tr("Exit"), "btnExit", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        ui::centredButtons({m_ok, m_exit}, metrics.horizontalAdvance(QStringLiteral("Exit")) * 4));
 
-    setTabOrder(m_grid, m_ok);
-    setTabOrder(m_ok, m_exit);
+    ui::tabOrder({m_grid, m_ok, m_exit});
 
     connect(m_grid, &QTableView::doubleClicked, this, &AutSel::confirm);
     connect(m_ok, &QPushButton::clicked, this, &AutSel::confirm);

@@ -11,6 +11,7 @@
 #include "transactions/TransactionList.h"
 #include "transactions/TransactionListModel.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/PaddedHeader.h"
 #include "ui/Workspace.h"
 
@@ -38,29 +39,20 @@ Log::Log(Workspace& workspace, QWidget* parent)
     // No caption of its own: maximised, it would be added to the main window's caption,
     // which names the open database.
 
-    auto* filterLabel = new QLabel(tr("Filter"), this);
-    m_filter = new QComboBox(this);
-    m_filter->setObjectName(QStringLiteral("AutKey"));
-    m_filter->setEditable(false);
-    m_filter->setMinimumContentsLength(30);
+    m_filter = ui::choiceField("AutKey", 30, this);
     m_filter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    filterLabel->setBuddy(m_filter);
 
     m_model = new TransactionListModel(ctx().settings.metric(), this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid = ui::recordTable("DBGrid1", this);
     m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
     for (int column : {TransactionListModel::ColLogKey, TransactionListModel::ColLogAut,
              TransactionListModel::ColAutProc})
         m_grid->setColumnHidden(column, true);
-    // Fixed widths and row heights: nothing measures the rows, however many there are.
+    // Fixed widths: nothing measures the rows, however many there are.
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
@@ -75,41 +67,23 @@ Log::Log(Workspace& workspace, QWidget* parent)
     m_grid->setColumnWidth(TransactionListModel::ColLogType, width(QStringLiteral("Type")));
     m_grid->setColumnWidth(TransactionListModel::ColLogCost, width(QStringLiteral("$00,000.00")));
     header->setSectionResizeMode(TransactionListModel::ColLogName, QHeaderView::Stretch);
-    header->setMinimumSectionSize(metrics.averageCharWidth() * 4);
+    header->setMinimumSectionSize(ui::charWidths(m_grid, 4));
     m_grid->setColumnWidth(
         TransactionListModel::ColLogName, width(QStringLiteral("                    Description")));
-    QHeaderView* rows = m_grid->verticalHeader();
-    rows->setVisible(false);
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(metrics.height() + 6);
 
-    m_add = new QPushButton(tr("Add"), this);
-    m_add->setObjectName(QStringLiteral("btnAdd"));
-    m_modify = new QPushButton(tr("Modify"), this);
-    m_modify->setObjectName(QStringLiteral("btnModify"));
-    m_delete = new QPushButton(tr("Delete"), this);
-    m_delete->setObjectName(QStringLiteral("btnDelete"));
+    m_add = ui::button(tr("Add"), "btnAdd", this);
+    m_modify = ui::button(tr("Modify"), "btnModify", this);
+    m_delete = ui::button(tr("Delete"), "btnDelete", this);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(filterLabel);
-    top->addWidget(m_filter);
+    auto* top = ui::captionedField(tr("Filter"), m_filter, this);
     top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {m_add, m_modify, m_delete}) {
-        button->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("Modify")) * 2);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::centredButtons(
+        {m_add, m_modify, m_delete}, metrics.horizontalAdvance(QStringLiteral("Modify")) * 2));
 
-    setTabOrder(m_filter, m_grid);
-    setTabOrder(m_grid, m_add);
-    setTabOrder(m_add, m_modify);
-    setTabOrder(m_modify, m_delete);
+    ui::tabOrder({m_filter, m_grid, m_add, m_modify, m_delete});
 
     connect(m_filter, &QComboBox::activated, this, &Log::chooseFilter);
     connect(m_grid, &QTableView::doubleClicked, this, &Log::modifySelected);

@@ -17,6 +17,7 @@
 #include "transactions/OdometerOffer.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenFront.h"
 #include "ui/Workspace.h"
@@ -68,62 +69,22 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
     setRecord(mode == FillUpMode::Add ? 0 : ctx().CurrentLogKey);
     setWindowTitle(tr("Gasoline"));
 
-    QLabel* heading = makeHeading(tr("Gasoline"), this);
-
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    int row = 0;
-    const auto addRow = [this, grid, &row](const QString& caption, const char* labelName,
-                            QWidget* field, QWidget* beside = nullptr) {
-        auto* label = new QLabel(caption, this);
-        if (labelName)
-            label->setObjectName(QLatin1String(labelName));
-        label->setBuddy(field);
-        // A tall field (the comments) keeps its caption level with its first line.
-        const bool tall = field->sizeHint().height() > 2 * label->sizeHint().height();
-        grid->addWidget(label, row, 0, Qt::AlignRight | (tall ? Qt::AlignTop : Qt::AlignVCenter));
-        if (tall)
-            label->setContentsMargins(0, 4, 0, 0);
-        if (beside) {
-            auto* line = new QHBoxLayout;
-            line->setSpacing(8);
-            line->addWidget(field);
-            line->addWidget(beside);
-            line->addStretch();
-            grid->addLayout(line, row, 1);
-        } else {
-            grid->addWidget(field, row, 1, Qt::AlignLeft);
-        }
-        ++row;
-    };
-    const auto numberField = [this](const QString& pattern, const char* name, int width) {
-        auto* edit = new FormattedEdit(pattern, this);
-        edit->setObjectName(QLatin1String(name));
-        edit->setFixedWidth(width);
-        return edit;
-    };
-
-    m_automobile = new QComboBox(this);
-    m_automobile->setObjectName(QStringLiteral("LogAut"));
+    m_automobile = ui::choiceField("LogAut", 0, this);
     m_automobile->setMinimumWidth(260);
     m_automobile->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_date = new DateBox(ctx().clock, this);
-    m_date->setObjectName(QStringLiteral("LogDate"));
+    m_date = ui::dateField("LogDate", ctx().clock, this);
     m_date->setFixedWidth(110);
-    auto* dateHint = new QLabel(tr("(+/-)"), this);
-    dateHint->setObjectName(QStringLiteral("lblDateHint"));
-    m_station = new QLineEdit(this);
-    m_station->setObjectName(QStringLiteral("LogName"));
+    m_station = ui::textField("LogName", 0, this);
     m_station->setMinimumWidth(360);
-    m_odometer = numberField(QStringLiteral("#,##0"), "LogOdo", 110);
-    m_gallons = numberField(QStringLiteral("##0.000"), "LogGal", 110);
-    m_price = numberField(QStringLiteral("##0.000"), "LogPrice", 110);
-    m_cost = numberField(QStringLiteral("$#,##0.00;($#,##0.00)"), "LogCost", 110);
-    m_octane = new QLineEdit(this);
-    m_octane->setObjectName(QStringLiteral("LogOct"));
-    m_octane->setFixedWidth(110);
+    m_odometer = ui::numberField("LogOdo", QStringLiteral("#,##0"), 0, this);
+    m_gallons = ui::numberField("LogGal", QStringLiteral("##0.000"), 0, this);
+    m_price = ui::numberField("LogPrice", QStringLiteral("##0.000"), 0, this);
+    m_cost = ui::numberField("LogCost", QStringLiteral("$#,##0.00;($#,##0.00)"), 0, this);
+    m_octane = ui::textField("LogOct", 0, this);
     m_octane->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLineEdit* box : {static_cast<QLineEdit*>(m_odometer), static_cast<QLineEdit*>(m_gallons),
+             static_cast<QLineEdit*>(m_price), static_cast<QLineEdit*>(m_cost), m_octane})
+        box->setFixedWidth(110);
     m_comment = new QPlainTextEdit(this);
     m_comment->setObjectName(QStringLiteral("LogComment"));
     m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -131,39 +92,37 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
     m_comment->setMinimumSize(360, 90);
     m_comment->setMaximumHeight(140);
 
-    addRow(tr("&Automobile"), nullptr, m_automobile);
-    addRow(tr("&Date"), nullptr, m_date, dateHint);
-    addRow(tr("Gas &Station"), nullptr, m_station);
-    addRow(m_metric ? tr("&Kilometers") : tr("&Odometer"), "lblLogOdo", m_odometer);
-    addRow(m_metric ? tr("&Liters") : tr("&Gallons"), "lblLogGal", m_gallons);
-    addRow(m_metric ? tr("&Price/Liter") : tr("&Price/Gallon"), "lblLogPrice", m_price);
-    addRow(tr("&Cost"), nullptr, m_cost);
-    addRow(tr("Octa&ne Level"), nullptr, m_octane);
-    addRow(tr("Co&mments"), nullptr, m_comment);
-    grid->setColumnStretch(2, 1);
+    ui::FormRows form(this, ui::FormRows::Captions::Right);
+    form.add(tr("&Automobile"), m_automobile);
+    form.add(tr("&Date"), ui::withBeside(m_date, ui::dateHint("lblDateHint", this), this));
+    form.add(tr("Gas &Station"), m_station);
+    form.add(m_metric ? tr("&Kilometers") : tr("&Odometer"), m_odometer)
+        ->setObjectName(QStringLiteral("lblLogOdo"));
+    form.add(m_metric ? tr("&Liters") : tr("&Gallons"), m_gallons)
+        ->setObjectName(QStringLiteral("lblLogGal"));
+    form.add(m_metric ? tr("&Price/Liter") : tr("&Price/Gallon"), m_price)
+        ->setObjectName(QStringLiteral("lblLogPrice"));
+    form.add(tr("&Cost"), m_cost);
+    form.add(tr("Octa&ne Level"), m_octane);
+    form.add(tr("Co&mments"), m_comment);
+    form.grid()->setHorizontalSpacing(10);
+    form.grid()->setVerticalSpacing(8);
+    form.grid()->setColumnStretch(2, 1);
 
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("btnSave"));
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addWidget(makeHeading(tr("Gasoline"), this));
     layout->addSpacing(12);
-    layout->addLayout(grid);
+    layout->addLayout(form.grid());
     layout->addSpacing(16);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_save, m_cancel}));
     layout->addStretch();
     layout->setContentsMargins(24, 16, 24, 16);
 
-    QWidget* order[] = {m_automobile, m_date, m_station, m_odometer, m_gallons, m_price, m_cost,
-        m_octane, m_comment, m_save, m_cancel};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::tabOrder({m_automobile, m_date, m_station, m_odometer, m_gallons, m_price, m_cost, m_octane,
+        m_comment, m_save, m_cancel});
 
     for (FormattedEdit* amount : {m_gallons, m_price, m_cost})
         connect(amount, &QLineEdit::editingFinished, this, &LogGas::calculate);

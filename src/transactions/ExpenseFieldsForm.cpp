@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,72 +17,44 @@
 ExpenseFieldsForm::ExpenseFieldsForm(
     QWidget* parent, const Clock& clock, const QString& nameCaption, bool metric)
 {
-    automobile = new QComboBox(parent);
-    automobile->setObjectName(QStringLiteral("LogAut"));
-    automobile->setMinimumContentsLength(24);
-    date = new DateBox(clock, parent);
-    date->setObjectName(QStringLiteral("LogDate"));
-    name = new QLineEdit(parent);
-    name->setObjectName(QStringLiteral("LogName"));
-    odometer = new FormattedEdit(QStringLiteral("#,##0"), parent);
-    odometer->setObjectName(QStringLiteral("LogOdo"));
-    cost = new FormattedEdit(QStringLiteral("$#,##0.00;($#,##0.00)"), parent);
-    cost->setObjectName(QStringLiteral("LogCost"));
+    automobile = ui::choiceField("LogAut", 24, parent);
+    date = ui::dateField("LogDate", clock, parent);
+    name = ui::textField("LogName", 0, parent);
+    odometer = ui::numberField("LogOdo", QStringLiteral("#,##0"), 0, parent);
+    cost = ui::numberField("LogCost", QStringLiteral("$#,##0.00;($#,##0.00)"), 0, parent);
     comments = new QPlainTextEdit(parent);
     comments->setObjectName(QStringLiteral("LogComment"));
     comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     comments->setTabChangesFocus(true);
     comments->setFixedHeight(comments->fontMetrics().lineSpacing() * 4 + 12);
 
-    odometerLabel = ui::caption(
-        metric ? QStringLiteral("&Kilometers") : QStringLiteral("&Odometer"), odometer, parent);
-    odometerLabel->setObjectName(QStringLiteral("lblLogOdo"));
-    auto* hint = new QLabel(QStringLiteral("(+/-)"), parent);
-    hint->setObjectName(QStringLiteral("lblDateHint"));
-
     // A compact form at the left, as on the fuel screen: short boxes for numbers, room for
     // about fifty characters of name.
-    const int charWidth = name->fontMetrics().averageCharWidth();
-    automobile->setMinimumWidth(charWidth * 34);
+    automobile->setMinimumWidth(ui::charWidths(name, 34));
     for (QLineEdit* box : {static_cast<QLineEdit*>(date), static_cast<QLineEdit*>(odometer),
              static_cast<QLineEdit*>(cost)})
-        box->setFixedWidth(charWidth * 15);
-    name->setFixedWidth(charWidth * 52);
-    comments->setFixedWidth(charWidth * 52);
+        box->setFixedWidth(ui::charWidths(name, 15));
+    name->setFixedWidth(ui::charWidths(name, 52));
+    comments->setFixedWidth(ui::charWidths(name, 52));
     // Fixed, so that spare height goes below the form and not between its rows.
     comments->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    m_layout = new QGridLayout;
-    const auto row = [this](int at, QLabel* label, QWidget* field) {
-        m_layout->addWidget(label, at, 0, Qt::AlignRight | Qt::AlignVCenter);
-        m_layout->addWidget(field, at, 1, Qt::AlignLeft);
-    };
-    row(0, ui::caption(QStringLiteral("&Automobile"), automobile, parent), automobile);
-    // The hint stands beside the date box.
-    auto* dateWithHint = new QWidget(parent);
-    auto* dateRow = new QHBoxLayout(dateWithHint);
-    dateRow->setContentsMargins(0, 0, 0, 0);
-    dateRow->setSpacing(8);
-    date->setParent(dateWithHint);
-    hint->setParent(dateWithHint);
-    dateRow->addWidget(date);
-    dateRow->addWidget(hint);
-    row(1, ui::caption(QStringLiteral("Da&te"), date, parent), dateWithHint);
-    row(2, ui::caption(nameCaption, name, parent), name);
-    row(3, odometerLabel, odometer);
-    row(4, ui::caption(QStringLiteral("Co&st"), cost, parent), cost);
-    QLabel* commentsLabel = ui::caption(QStringLiteral("Co&mments"), comments, parent);
-    m_layout->addWidget(commentsLabel, 5, 0, Qt::AlignRight | Qt::AlignTop);
-    m_layout->addWidget(comments, 5, 1, Qt::AlignLeft);
+    ui::FormRows form(parent, ui::FormRows::Captions::Right);
+    form.add(QStringLiteral("&Automobile"), automobile);
+    form.add(
+        QStringLiteral("Da&te"), ui::withBeside(date, ui::dateHint("lblDateHint", parent), parent));
+    form.add(nameCaption, name);
+    odometerLabel
+        = form.add(metric ? QStringLiteral("&Kilometers") : QStringLiteral("&Odometer"), odometer);
+    odometerLabel->setObjectName(QStringLiteral("lblLogOdo"));
+    form.add(QStringLiteral("Co&st"), cost);
+    form.add(QStringLiteral("Co&mments"), comments);
+    m_layout = form.grid();
     m_layout->setColumnStretch(2, 1);
     m_layout->setHorizontalSpacing(10);
     m_layout->setVerticalSpacing(8);
 
-    QWidget::setTabOrder(automobile, date);
-    QWidget::setTabOrder(date, name);
-    QWidget::setTabOrder(name, odometer);
-    QWidget::setTabOrder(odometer, cost);
-    QWidget::setTabOrder(cost, comments);
+    ui::tabOrder({automobile, date, name, odometer, cost, comments});
 }
 
 void ExpenseFieldsForm::loadAutomobiles(const Database& db)

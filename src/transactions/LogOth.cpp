@@ -9,6 +9,7 @@
 #include "transactions/OdometerOffer.h"
 #include "transactions/OtherExpense.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
@@ -30,24 +31,16 @@ LogOth::LogOth(Workspace& workspace, QWidget* parent)
     applyScreenFace(this);
 
     m_fields = std::make_unique<ExpenseFieldsForm>(this, ctx().clock, tr("D&escription"), m_metric);
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("btnSave"));
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    setTabOrder(m_fields->comments, m_save);
-    setTabOrder(m_save, m_cancel);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    ui::tabOrder({m_fields->comments, m_save, m_cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Other"), this));
     layout->addSpacing(8);
     layout->addLayout(m_fields->layout());
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_save, m_cancel}));
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
 

@@ -47,6 +47,18 @@ void insertSorted(QListWidget* list, const TaskItem& task)
     list->insertItem(row, item);
 }
 
+// A list of tasks: one chosen at a time, eight lines at least (the screen scrolls rather than
+// squeeze them).
+QListWidget* taskList(const char* name, QWidget* parent)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setMinimumWidth(ui::charWidths(list, 40));
+    list->setMinimumHeight(list->fontMetrics().lineSpacing() * 8 + 2 * list->frameWidth() + 6);
+    return list;
+}
+
 QList<qint32> keysOf(const QListWidget* list)
 {
     QList<qint32> keys;
@@ -87,33 +99,19 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     m_line->setObjectName(QStringLiteral("Line1"));
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
-    m_avail = new QListWidget(this);
-    m_avail->setObjectName(QStringLiteral("lstAvail"));
-    m_availLabel = new QLabel(tr("A&vailable"), this);
+    m_avail = taskList("lstAvail", this);
+    m_availLabel = ui::caption(tr("A&vailable"), m_avail, this);
     m_availLabel->setObjectName(QStringLiteral("lblAvail"));
-    m_availLabel->setBuddy(m_avail);
-    m_add = new QPushButton(tr("Add >>"), this);
-    m_add->setObjectName(QStringLiteral("btnAdd"));
-    m_remove = new QPushButton(tr("<< Remove"), this);
-    m_remove->setObjectName(QStringLiteral("btnRemove"));
-    m_select = new QListWidget(this);
-    m_select->setObjectName(QStringLiteral("lstSelect"));
-    m_selectLabel = new QLabel(tr("Se&lected"), this);
+    m_add = ui::button(tr("Add >>"), "btnAdd", this);
+    m_remove = ui::button(tr("<< Remove"), "btnRemove", this);
+    m_select = taskList("lstSelect", this);
+    m_selectLabel = ui::caption(tr("Se&lected"), m_select, this);
     m_selectLabel->setObjectName(QStringLiteral("lblSelect"));
-    m_selectLabel->setBuddy(m_select);
-    m_createNew = new QPushButton(tr("Create New"), this);
-    m_createNew->setObjectName(QStringLiteral("btnCrtNew"));
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("btnSave"));
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QListWidget* list : {m_avail, m_select}) {
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 40);
-        // Eight tasks at least; the screen scrolls rather than squeeze the lists.
-        list->setMinimumHeight(list->fontMetrics().lineSpacing() * 8 + 2 * list->frameWidth() + 6);
-    }
+    m_createNew = ui::button(tr("Create New"), "btnCrtNew", this);
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
+    // Available | Add, Remove | Selected, Create New under them.
     auto* middle = new QVBoxLayout;
     middle->addStretch();
     middle->addWidget(m_add);
@@ -131,11 +129,6 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     tasks->setRowStretch(1, 1);
     tasks->setHorizontalSpacing(12);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
-
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(makeHeading(tr("Maintenance"), this));
@@ -145,15 +138,10 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     layout->addWidget(m_line);
     layout->addLayout(tasks, 1);
     layout->setContentsMargins(20, 12, 20, 8);
-    ui::fillWithScrolling(this, content, buttons);
+    ui::fillWithScrolling(this, content, ui::buttonRow({m_save, m_cancel}));
 
-    setTabOrder(m_fields->comments, m_avail);
-    setTabOrder(m_avail, m_add);
-    setTabOrder(m_add, m_remove);
-    setTabOrder(m_remove, m_select);
-    setTabOrder(m_select, m_createNew);
-    setTabOrder(m_createNew, m_save);
-    setTabOrder(m_save, m_cancel);
+    ui::tabOrder(
+        {m_fields->comments, m_avail, m_add, m_remove, m_select, m_createNew, m_save, m_cancel});
 
     // The task area appears once the lists are filled for an automobile.
     for (QWidget* w : std::initializer_list<QWidget*> {

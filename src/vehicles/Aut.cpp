@@ -117,65 +117,40 @@ void Aut::buildLayout()
     // Name line: each caption stays with its field when the line stands as a column.
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(16);
-    const auto namePart = [&](const QString& label, QLineEdit* field) {
-        auto* part = new QHBoxLayout;
-        part->addWidget(ui::caption(label, field, content));
-        part->addWidget(field);
+    for (const auto& [label, field] : {std::pair {tr("Automobile &Name"), text("AutNam", 26)},
+             std::pair {tr("&VIN"), text("AutVinNbr", 20)},
+             std::pair {tr("&License"), text("AutLicNbr", 10)}}) {
+        QHBoxLayout* part = ui::captionedField(label, field, content);
         part->addStretch();
         nameLine->addLayout(part);
-    };
-    namePart(tr("Automobile &Name"), text("AutNam", 26));
-    namePart(tr("&VIN"), text("AutVinNbr", 20));
-    namePart(tr("&License"), text("AutLicNbr", 10));
+    }
     nameLine->addStretch();
 
     // Purchased Where
-    auto* where = new QGroupBox(tr("Purchased Where"), content);
-    where->setObjectName(QStringLiteral("fraPurchasedWhere"));
-    auto* whereGrid = new QGridLayout(where);
-    whereGrid->setHorizontalSpacing(8);
-    const auto whereRow = [&](int row, const QString& label, QWidget* field) {
-        whereGrid->addWidget(ui::caption(label, field, where), row, 0);
-        whereGrid->addWidget(field, row, 1, 1, 3, Qt::AlignLeft);
-    };
-    QLineEdit* dealer = text("AutPurDlr", 30);
-    QLineEdit* street = text("AutPurAdr1", 30);
-    whereRow(0, tr("&Dealership"), dealer);
-    whereRow(1, tr("Street &Address"), street);
+    QGroupBox* where = ui::frame(tr("Purchased Where"), "fraPurchasedWhere", content);
+    ui::FormRows whereRows(where);
+    where->setLayout(whereRows.grid());
+    whereRows.grid()->setHorizontalSpacing(8);
+    whereRows.add(tr("&Dealership"), text("AutPurDlr", 30), 3);
+    whereRows.add(tr("Street &Address"), text("AutPurAdr1", 30), 3);
     QLineEdit* city = text("AutPurCity", 16);
     QLineEdit* state = text("AutPurSt", 4);
     QLineEdit* zip = text("AutPurZip", 9);
-    auto* cityLine = new QHBoxLayout;
-    cityLine->setSpacing(4);
-    cityLine->addWidget(city);
-    cityLine->addWidget(new QLabel(QStringLiteral(","), where));
-    cityLine->addWidget(state);
-    cityLine->addSpacing(4);
-    cityLine->addWidget(zip);
-    cityLine->addStretch();
-    whereGrid->addWidget(ui::caption(tr("&City, State && Zip"), city, where), 2, 0);
-    whereGrid->addLayout(cityLine, 2, 1, 1, 3);
-    const auto personRow
-        = [&](int row, const QString& label, const char* person, const char* phone) {
-              QLineEdit* who = text(person, 22);
-              QLineEdit* number = text(phone, 14);
-              whereGrid->addWidget(ui::caption(label, who, where), row, 0);
-              whereGrid->addWidget(who, row, 1);
-              whereGrid->addWidget(ui::caption(tr("Phone"), number, where), row, 2, Qt::AlignRight);
-              whereGrid->addWidget(number, row, 3);
-          };
-    personRow(3, tr("Sales&person"), "AutPurSlsmn", "AutPurSlsmnPh");
-    personRow(4, tr("Sales &Manager"), "AutPurSlsMgr", "AutPurSlsMgrPh");
-    personRow(5, tr("Repair &Tech"), "AutPurRepTech", "AutPurRepTechPh");
-    whereGrid->setColumnStretch(4, 1);
+    whereRows.add(tr("&City, State && Zip"), ui::addressLine(city, state, zip, where), city, 3);
+    const auto person = [&](const QString& label, const char* who, const char* phone) {
+        whereRows.add(label, text(who, 22));
+        whereRows.then(tr("Phone"), text(phone, 14), Qt::AlignRight);
+    };
+    person(tr("Sales&person"), "AutPurSlsmn", "AutPurSlsmnPh");
+    person(tr("Sales &Manager"), "AutPurSlsMgr", "AutPurSlsMgrPh");
+    person(tr("Repair &Tech"), "AutPurRepTech", "AutPurRepTechPh");
+    whereRows.grid()->setColumnStretch(4, 1);
 
     // Program Preferences
-    auto* preferences = new QGroupBox(tr("Program Preferences"), content);
-    preferences->setObjectName(QStringLiteral("fraProgramPreferences"));
-    m_proc = new QCheckBox(tr("Include this Auto in program proce&ssing"), preferences);
-    m_proc->setObjectName(QStringLiteral("AutProc"));
-    m_strChk = new QCheckBox(tr("Include this Auto in the Startup Chec&k function"), preferences);
-    m_strChk->setObjectName(QStringLiteral("AutStrChk"));
+    QGroupBox* preferences = ui::frame(tr("Program Preferences"), "fraProgramPreferences", content);
+    m_proc = ui::checkBox(tr("Include this Auto in program proce&ssing"), "AutProc", preferences);
+    m_strChk = ui::checkBox(
+        tr("Include this Auto in the Startup Chec&k function"), "AutStrChk", preferences);
     m_tasks = ui::button(tr("Automotive Tasks"), "btnTasks", preferences);
     m_insurance = ui::button(tr("Insurance In&formation"), "btnInsurance", preferences);
     m_parts = ui::button(tr("Rec&ommended Parts && Fluids"), "btnParts", preferences);
@@ -195,43 +170,37 @@ void Aut::buildLayout()
     middle->addWidget(preferences, 0, Qt::AlignTop);
     middle->addStretch();
 
-    // Purchase, loan or lease, current odometer
-    const auto frame = [&](const QString& title, const char* objectName) {
-        auto* box = new QGroupBox(title, content);
-        box->setObjectName(QLatin1String(objectName));
-        auto* grid = new QGridLayout(box);
-        grid->setHorizontalSpacing(8);
-        grid->setColumnStretch(2, 1);
-        // The three frames stand equally tall; their lines start at the top.
-        grid->setAlignment(Qt::AlignTop);
-        return std::pair {box, grid};
+    // Purchase, loan or lease, current odometer: three frames of rows that stand equally tall,
+    // their lines starting at the top.
+    const auto rowsOf = [&](const QString& title, const char* name) {
+        QGroupBox* box = ui::frame(title, name, content);
+        ui::FormRows rows(box);
+        box->setLayout(rows.grid());
+        rows.grid()->setHorizontalSpacing(8);
+        rows.grid()->setColumnStretch(2, 1);
+        rows.grid()->setAlignment(Qt::AlignTop);
+        return std::pair {box, rows};
     };
-    const auto frameRow
-        = [](std::pair<QGroupBox*, QGridLayout*> f, int row, const QString& label, QWidget* field) {
-              f.second->addWidget(ui::caption(label, field, f.first), row, 0);
-              f.second->addWidget(field, row, 1, Qt::AlignLeft);
-          };
-    auto purchase = frame(tr("Purchase Information"), "fraPurchaseInformation");
-    frameRow(purchase, 0, tr("Date P&urchased"), text("AutPurDate", 10));
-    frameRow(purchase, 1, tr("Purchase P&rice"), number("AutPrice", kAmountPattern, 12));
-    frameRow(
-        purchase, 2, tr("Purchase %1").arg(distance), number("AutStrMile", kDistancePattern, 10));
-    auto lease = frame(tr("Loan/Lease Info"), "fraLoanLeaseInfo");
+    auto [purchase, purchaseRows] = rowsOf(tr("Purchase Information"), "fraPurchaseInformation");
+    purchaseRows.add(tr("Date P&urchased"), text("AutPurDate", 10));
+    purchaseRows.add(tr("Purchase P&rice"), number("AutPrice", kAmountPattern, 12));
+    purchaseRows.add(tr("Purchase %1").arg(distance), number("AutStrMile", kDistancePattern, 10));
+    auto [lease, leaseRows] = rowsOf(tr("Loan/Lease Info"), "fraLoanLeaseInfo");
     QLineEdit* months = text("AutLseMths", 5);
     months->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    frameRow(lease, 0, tr("Mont&hs"), months);
-    frameRow(lease, 1, tr("Endin&g %1").arg(m_metric ? tr("Kilometers") : tr("Mileage")),
+    leaseRows.add(tr("Mont&hs"), months);
+    leaseRows.add(tr("Endin&g %1").arg(m_metric ? tr("Kilometers") : tr("Mileage")),
         number("AutLseEndMile", kDistancePattern, 10));
-    auto current = frame(tr("Current Information"), "fraCurrentInformation");
-    frameRow(current, 0, tr("Current %1").arg(m_metric ? tr("K&ilometers") : tr("M&ileage")),
+    auto [current, currentRows] = rowsOf(tr("Current Information"), "fraCurrentInformation");
+    currentRows.add(tr("Current %1").arg(m_metric ? tr("K&ilometers") : tr("M&ileage")),
         number("AutOdo", kDistancePattern, 10));
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(purchase.first);
+    bottom->addWidget(purchase);
     bottom->addSpacing(8);
-    bottom->addWidget(lease.first);
+    bottom->addWidget(lease);
     bottom->addSpacing(8);
-    bottom->addWidget(current.first);
+    bottom->addWidget(current);
     bottom->addStretch();
 
     m_save = ui::button(tr("Save"), "btnSave", this);
@@ -254,9 +223,8 @@ void Aut::buildLayout()
     QList<QWidget*> order;
     for (const VehicleFormField& def : vehicleFormFields())
         order.append(m_fields.value(QLatin1String(def.name)));
-    order << m_proc << m_strChk << m_tasks << m_insurance << m_parts << m_save << m_cancel;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::tabOrder(
+        order << m_proc << m_strChk << m_tasks << m_insurance << m_parts << m_save << m_cancel);
 
     connect(m_save, &QPushButton::clicked, this, &Aut::save);
     connect(m_cancel, &QPushButton::clicked, this, &Aut::cancel);

@@ -67,7 +67,8 @@ QLabel* underlined(QLabel* label);
 QLabel* dateHint(const char* name, QWidget* parent);
 // A field with what stands right beside it (a hint, a button), as one piece for a row.
 QWidget* withBeside(QWidget* field, QWidget* beside, QWidget* parent);
-// A caption and its field on one line.
+// A caption and its field on a line of their own. (Set inside a wider line, the line shares its
+// spare width with it.)
 QHBoxLayout* captionedField(const QString& caption, QWidget* field, QWidget* parent);
 // City, State & Zip on one line: "city, state  zip".
 QHBoxLayout* addressLine(QWidget* city, QWidget* state, QWidget* zip, QWidget* parent);

@@ -93,10 +93,10 @@ void AutIns::buildLayout()
     };
 
     // Policy line
-    auto* policyLine = new QHBoxLayout;
     QLineEdit* policy = text("InsPlcyNbr", 24, content);
     QLineEdit* deductible = text("InsDed", 10, content);
     deductible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* policyLine = new QHBoxLayout;
     policyLine->addWidget(ui::caption(tr("Policy &Number"), policy, content));
     policyLine->addWidget(policy);
     policyLine->addSpacing(16);
@@ -105,36 +105,24 @@ void AutIns::buildLayout()
     policyLine->addStretch();
 
     // Company and agent: the same five lines each.
-    const auto addressFrame
-        = [&](const QString& title, const char* frameName, const char* nameField,
-              const char* street, const char* city, const char* state, const char* zip,
-              const char* phone, const char* fax) {
-              auto* box = new QGroupBox(title, content);
-              box->setObjectName(QLatin1String(frameName));
-              auto* grid = new QGridLayout(box);
-              grid->setHorizontalSpacing(8);
-              const auto row = [&](int r, const QString& label, QWidget* field) {
-                  grid->addWidget(ui::caption(label, field, box), r, 0);
-                  grid->addWidget(field, r, 1, Qt::AlignLeft);
-              };
-              row(0, tr("Na&me"), text(nameField, 26, box));
-              row(1, tr("Street &Address"), text(street, 26, box));
-              QLineEdit* cityField = text(city, 14, box);
-              auto* cityLine = new QHBoxLayout;
-              cityLine->setSpacing(4);
-              cityLine->addWidget(cityField);
-              cityLine->addWidget(new QLabel(QStringLiteral(","), box));
-              cityLine->addWidget(text(state, 4, box));
-              cityLine->addSpacing(4);
-              cityLine->addWidget(text(zip, 9, box));
-              cityLine->addStretch();
-              grid->addWidget(ui::caption(tr("&City, State && Zip"), cityField, box), 2, 0);
-              grid->addLayout(cityLine, 2, 1);
-              row(3, tr("&Phone"), text(phone, 16, box));
-              row(4, tr("&Fax"), text(fax, 16, box));
-              grid->setColumnStretch(2, 1);
-              return box;
-          };
+    const auto addressFrame = [&](const QString& title, const char* frameName,
+                                  const char* nameField, const char* street, const char* city,
+                                  const char* state, const char* zip, const char* phone,
+                                  const char* fax) {
+        QGroupBox* box = ui::frame(title, frameName, content);
+        ui::FormRows rows(box);
+        box->setLayout(rows.grid());
+        rows.grid()->setHorizontalSpacing(8);
+        rows.add(tr("Na&me"), text(nameField, 26, box));
+        rows.add(tr("Street &Address"), text(street, 26, box));
+        QLineEdit* cityField = text(city, 14, box);
+        rows.add(tr("&City, State && Zip"),
+            ui::addressLine(cityField, text(state, 4, box), text(zip, 9, box), box), cityField);
+        rows.add(tr("&Phone"), text(phone, 16, box));
+        rows.add(tr("&Fax"), text(fax, 16, box));
+        rows.grid()->setColumnStretch(2, 1);
+        return box;
+    };
     auto* addresses = new QHBoxLayout;
     addresses->addWidget(
         addressFrame(tr("Company Information"), "fraCompanyInformation", "InsCmpName", "InsCmpAdr1",
@@ -146,48 +134,36 @@ void AutIns::buildLayout()
 
     // Annual premiums: the named coverages on the left, towing, rental and the user's own
     // coverages on the right with the total under their amounts.
-    auto* premiums = new QGroupBox(tr("Annual Premiums"), content);
-    premiums->setObjectName(QStringLiteral("fraAnnualPremiums"));
+    QGroupBox* premiums = ui::frame(tr("Annual Premiums"), "fraAnnualPremiums", content);
     auto* grid = new QGridLayout(premiums);
     grid->setHorizontalSpacing(8);
-    const auto named = [&](int row, int column, const QString& label, const char* name) {
-        FormattedEdit* edit = amount(name, premiums);
-        grid->addWidget(ui::caption(label, edit, premiums), row, column);
-        grid->addWidget(edit, row, column + 1);
-    };
-    named(0, 0, tr("&Liability"), "InsLiab");
-    named(1, 0, tr("C&omprehensive"), "InsComp");
-    named(2, 0, tr("Coll&ision"), "InsColl");
-    named(3, 0, tr("P&roperty Damage, Liability"), "InsPropDmg");
-    named(4, 0, tr("&Bodily Injury, Liability"), "InsBodInj");
-    named(5, 0, tr("Medical Pa&yments"), "InsMedPymt");
+    ui::FormRows named(grid, premiums, 0);
+    named.add(tr("&Liability"), amount("InsLiab", premiums));
+    named.add(tr("C&omprehensive"), amount("InsComp", premiums));
+    named.add(tr("Coll&ision"), amount("InsColl", premiums));
+    named.add(tr("P&roperty Damage, Liability"), amount("InsPropDmg", premiums));
+    named.add(tr("&Bodily Injury, Liability"), amount("InsBodInj", premiums));
+    named.add(tr("Medical Pa&yments"), amount("InsMedPymt", premiums));
     grid->setColumnMinimumWidth(2, 24);
-    named(0, 3, tr("&Towing and Labor"), "InsTowLbr");
-    named(1, 3, tr("Rental Car E&xpense"), "InsRentCar");
-    const auto userDefined = [&](int row, const char* name, const char* premium) {
+    ui::FormRows others(grid, premiums, 3);
+    others.add(tr("&Towing and Labor"), amount("InsTowLbr", premiums));
+    others.add(tr("Rental Car E&xpense"), amount("InsRentCar", premiums));
+    for (const auto& [name, premium] : {std::pair {"InsUD01", "InsUP01"},
+             std::pair {"InsUD02", "InsUP02"}, std::pair {"InsUD03", "InsUP03"}}) {
         QLineEdit* description = text(name, 18, premiums);
         description->setPlaceholderText(tr("Other coverage"));
-        grid->addWidget(description, row, 3);
-        grid->addWidget(amount(premium, premiums), row, 4);
-    };
-    userDefined(2, "InsUD01", "InsUP01");
-    userDefined(3, "InsUD02", "InsUP02");
-    userDefined(4, "InsUD03", "InsUP03");
-    m_total = new QLabel(premiums);
+        others.add(description, amount(premium, premiums));
+    }
+    m_total = ui::boldLabel(QString(), premiums);
     m_total->setObjectName(QStringLiteral("lblTotal"));
     m_total->setFrameShape(QFrame::Box);
     m_total->setFrameShadow(QFrame::Plain);
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_total->setMargin(3);
     m_total->setMinimumWidth(m_premiums.first()->width());
-    QFont bold = m_total->font();
-    bold.setBold(true);
-    m_total->setFont(bold);
-    auto* totalCaption = new QLabel(tr("Total"), premiums);
+    QLabel* totalCaption = ui::boldLabel(tr("Total"), premiums);
     totalCaption->setObjectName(QStringLiteral("lblTotalCaption"));
-    totalCaption->setFont(bold);
-    grid->addWidget(totalCaption, 5, 3, Qt::AlignRight);
-    grid->addWidget(m_total, 5, 4);
+    others.add(totalCaption, m_total, Qt::AlignRight);
     grid->setColumnStretch(5, 1);
 
     auto* premiumLine = new QHBoxLayout;
@@ -214,9 +190,7 @@ void AutIns::buildLayout()
     QList<QWidget*> order;
     for (const InsuranceField& def : kInsuranceFields)
         order.append(m_fields.value(QLatin1String(def.name)));
-    order << m_save << m_cancel;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::tabOrder(order << m_save << m_cancel);
 
     connect(m_save, &QPushButton::clicked, this, &AutIns::save);
     connect(m_cancel, &QPushButton::clicked, this, &AutIns::cancel);

@@ -14,6 +14,7 @@
 #include "store/OutputFile.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -33,30 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* caption(const QString& text, const char* name, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-// A date box with its hint beside it.
-QWidget* withHint(DateBox* box, const char* hintName, QWidget* parent)
-{
-    auto* holder = new QWidget(parent);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    box->setParent(holder);
-    auto* hint = new QLabel(QStringLiteral("(+/-)"), holder);
-    hint->setObjectName(QLatin1String(hintName));
-    row->addWidget(box);
-    row->addWidget(hint);
-    row->addStretch();
-    return holder;
-}
 
 // How a date box shows a date: the user's short date with all four digits of the year, so
 // that 1900 and 9999 read back as themselves; where the short date spells the month out,
@@ -81,55 +58,45 @@ Graph::Graph(Workspace& workspace, QWidget* parent)
     QLabel* heading = makeHeading(tr("Graphs"), m_selection);
     heading->setObjectName(QStringLiteral("lblFormHeading"));
 
-    m_automobile = new QComboBox(m_selection);
-    m_automobile->setObjectName(QStringLiteral("AutKey"));
-    m_automobile->setMinimumContentsLength(30);
+    m_automobile = ui::choiceField("AutKey", 30, m_selection);
     m_automobile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_start = new DateBox(ctx().clock, m_selection);
-    m_start->setObjectName(QStringLiteral("tboxDateStart"));
-    m_end = new DateBox(ctx().clock, m_selection);
-    m_end->setObjectName(QStringLiteral("tboxDateEnd"));
-    const int charWidth = m_start->fontMetrics().averageCharWidth();
-    m_start->setFixedWidth(charWidth * 15);
-    m_end->setFixedWidth(charWidth * 15);
+    m_start = ui::dateField("tboxDateStart", ctx().clock, m_selection);
+    m_end = ui::dateField("tboxDateEnd", ctx().clock, m_selection);
+    for (DateBox* box : {m_start, m_end})
+        box->setFixedWidth(ui::charWidths(box, 15));
     m_start->setText(dateText(QDate(1900, 1, 1)));
     m_end->setText(dateText(QDate(9999, 12, 31)));
 
-    auto* form = new QGridLayout;
-    form->setHorizontalSpacing(10);
-    form->addWidget(caption(tr("&Automobile"), "lblAutKey", m_automobile, m_selection), 0, 0,
-        Qt::AlignRight | Qt::AlignVCenter);
-    form->addWidget(m_automobile, 0, 1, Qt::AlignLeft);
-    form->addWidget(caption(tr("&Start Date"), "lblDateStart", m_start, m_selection), 1, 0,
-        Qt::AlignRight | Qt::AlignVCenter);
-    form->addWidget(withHint(m_start, "lblDateStartHint", m_selection), 1, 1);
-    form->addWidget(caption(tr("&End Date"), "lblDateEnd", m_end, m_selection), 2, 0,
-        Qt::AlignRight | Qt::AlignVCenter);
-    form->addWidget(withHint(m_end, "lblDateEndHint", m_selection), 2, 1);
-    form->setColumnStretch(2, 1);
+    ui::FormRows form(m_selection, ui::FormRows::Captions::Right);
+    form.add(tr("&Automobile"), m_automobile)->setObjectName(QStringLiteral("lblAutKey"));
+    form.add(tr("&Start Date"),
+            ui::withBeside(m_start, ui::dateHint("lblDateStartHint", m_selection), m_selection))
+        ->setObjectName(QStringLiteral("lblDateStart"));
+    form.add(tr("&End Date"),
+            ui::withBeside(m_end, ui::dateHint("lblDateEndHint", m_selection), m_selection))
+        ->setObjectName(QStringLiteral("lblDateEnd"));
+    form.grid()->setHorizontalSpacing(10);
+    form.grid()->setColumnStretch(2, 1);
 
-    auto* selectHeading = new QLabel(tr("Select Which Graph"), m_selection);
+    QLabel* selectHeading = ui::boldLabel(tr("Select Which Graph"), m_selection);
     selectHeading->setObjectName(QStringLiteral("lblSelectHeading"));
-    QFont bold = selectHeading->font();
-    bold.setBold(true);
-    selectHeading->setFont(bold);
     auto* line = new QFrame(m_selection);
     line->setObjectName(QStringLiteral("lineSelectHeading"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setFixedWidth(charWidth * 40);
+    line->setFixedWidth(ui::charWidths(m_start, 40));
 
     auto* selection = new QVBoxLayout(m_selection);
     selection->setContentsMargins(0, 0, 0, 0);
     selection->addWidget(heading);
     selection->addSpacing(8);
-    selection->addLayout(form);
+    selection->addLayout(form.grid());
     selection->addSpacing(14);
     selection->addWidget(selectHeading);
     selection->addWidget(line, 0, Qt::AlignLeft);
     for (const GraphKind kind : graphKinds()) {
-        auto* box = new QCheckBox(graphCaption(kind, metric), m_selection);
-        box->setObjectName(graphControlName(kind));
+        QCheckBox* box = ui::checkBox(
+            graphCaption(kind, metric), qPrintable(graphControlName(kind)), m_selection);
         connect(box, &QCheckBox::toggled, this, [this, box](bool on) { checked(box, on); });
         m_boxes.append(box);
         selection->addWidget(box);
@@ -142,37 +109,24 @@ Graph::Graph(Workspace& workspace, QWidget* parent)
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->hide();
 
-    m_process = new QPushButton(tr("Process"), this);
-    m_process->setObjectName(QStringLiteral("btnProcess"));
-    m_print = new QPushButton(tr("Print"), this);
-    m_print->setObjectName(QStringLiteral("btnPrint"));
+    m_process = ui::button(tr("Process"), "btnProcess", this);
+    m_print = ui::button(tr("Print"), "btnPrint", this);
     m_print->hide();
-    m_save = new QPushButton(tr("Save as…"), this);
-    m_save->setObjectName(QStringLiteral("btnSaveAs"));
+    m_save = ui::button(tr("Save as…"), "btnSaveAs", this);
     m_save->hide();
-    m_exit = new QPushButton(tr("Exit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_process);
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_exit);
-    buttons->addStretch();
+    m_exit = ui::button(tr("Exit"), "btnExit", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_selection);
     layout->addWidget(m_view, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_process, m_print, m_save, m_exit}));
     layout->addStretch(0);
     layout->setContentsMargins(20, 12, 20, 16);
 
     QList<QWidget*> order {m_automobile, m_start, m_end};
     for (QCheckBox* box : std::as_const(m_boxes))
         order.append(box);
-    order << m_process << m_print << m_save << m_exit;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::tabOrder(order << m_process << m_print << m_save << m_exit);
 
     connect(m_process, &QPushButton::clicked, this, &Graph::process);
     connect(m_print, &QPushButton::clicked, this, &Graph::print);

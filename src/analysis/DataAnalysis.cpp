@@ -21,24 +21,17 @@
 
 namespace {
 
-QLabel* underlined(const QString& text, QWidget* parent)
+// The titles of the analysis's sections and columns.
+QLabel* titleLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setUnderline(true);
-    font.setBold(true);
-    label->setFont(font);
-    return label;
+    return ui::underlined(ui::boldLabel(text, parent));
 }
 
 // A text area of the analysis: wrapped, and selectable so that it can be copied.
 QLabel* textArea(const char* name, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
+    QLabel* label = ui::shownText(name, parent, true);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setMinimumHeight(label->fontMetrics().lineSpacing() * 3);
@@ -80,17 +73,11 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     applyScreenFace(this);
     const bool metric = ctx().settings.metric();
 
-    auto* automobileLabel = new QLabel(tr("&Automobile"), this);
-    m_automobile = new QComboBox(this);
-    m_automobile->setObjectName(QStringLiteral("AutKey"));
-    m_automobile->setMinimumContentsLength(30);
+    m_automobile = ui::choiceField("AutKey", 30, this);
     m_automobile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    automobileLabel->setBuddy(m_automobile);
-    m_process = new QPushButton(tr("Process"), this);
-    m_process->setObjectName(QStringLiteral("btnProcess"));
+    m_process = ui::button(tr("Process"), "btnProcess", this);
     m_process->setDefault(true);
-    m_exit = new QPushButton(tr("Exit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
+    m_exit = ui::button(tr("Exit"), "btnExit", this);
 
     m_loan = textArea("lblLoan", this);
     m_gas = textArea("lblGas", this);
@@ -103,7 +90,7 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
         costMileCaption(metric), QStringLiteral("   Cost/Week   "),
         QStringLiteral("   Cost/Month   "), QStringLiteral("   Cost/Year   ")};
     for (int c = 0; c < CostColumnCount; ++c) {
-        QLabel* heading = underlined(headings[c], this);
+        QLabel* heading = titleLabel(headings[c], this);
         heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->addWidget(heading, 0, c + 1);
         if (c == ColPerDistance) {
@@ -116,19 +103,20 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     const QString rowCaptions[CostRowCount]
         = {tr("Total"), tr("Gasoline"), tr("Maintenance"), tr("Other")};
     for (int r = 0; r < CostRowCount; ++r) {
-        auto* caption = new QLabel(rowCaptions[r], this);
-        QFont bold = caption->font();
-        bold.setBold(r == CostTotal);
-        caption->setFont(bold);
+        // The total's row in bold.
+        QLabel* caption = r == CostTotal ? ui::boldLabel(rowCaptions[r], this)
+                                         : new QLabel(rowCaptions[r], this);
         table->addWidget(caption, r + 1, 0);
         for (int c = 0; c < CostColumnCount; ++c) {
-            auto* cell = new QLabel(this);
-            cell->setObjectName(QStringLiteral("lbl%1%2").arg(
-                QLatin1String(rowNames[r]), QLatin1String(columnNames[c])));
+            const QByteArray name
+                = QStringLiteral("lbl%1%2")
+                      .arg(QLatin1String(rowNames[r]), QLatin1String(columnNames[c]))
+                      .toLatin1();
+            QLabel* cell = ui::shownText(name.constData(), this);
             cell->setTextFormat(Qt::PlainText);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            cell->setFont(bold);
+            cell->setFont(caption->font());
             table->addWidget(cell, r + 1, c + 1);
             m_cells[r][c] = cell;
         }
@@ -139,28 +127,22 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
         table->setRowMinimumHeight(r, fontMetrics().height());
     table->setRowStretch(CostRowCount + 1, 1);
 
-    auto* chooser = new QHBoxLayout;
-    chooser->addWidget(automobileLabel);
-    chooser->addWidget(m_automobile);
+    QHBoxLayout* chooser = ui::captionedField(tr("&Automobile"), m_automobile, this);
     chooser->addSpacing(12);
     chooser->addWidget(m_process);
     chooser->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_exit);
-    buttons->addStretch();
 
     // The texts keep to a readable measure on a wide screen.
     auto* body = new QVBoxLayout;
     body->addLayout(chooser);
     body->addSpacing(14);
-    body->addWidget(underlined(tr("Loan/Lease Analysis"), this));
+    body->addWidget(titleLabel(tr("Loan/Lease Analysis"), this));
     body->addWidget(m_loan);
     body->addSpacing(10);
-    body->addWidget(underlined(tr("Gasoline Fill-ups Analysis"), this));
+    body->addWidget(titleLabel(tr("Gasoline Fill-ups Analysis"), this));
     body->addWidget(m_gas);
     body->addSpacing(10);
-    body->addWidget(underlined(tr("Cost Analysis"), this));
+    body->addWidget(titleLabel(tr("Cost Analysis"), this));
     body->addWidget(sidewaysScrolling(table, this));
     body->addStretch();
     auto* measure = new QWidget(this);
@@ -175,10 +157,9 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     layout->addSpacing(8);
     layout->addWidget(measure);
     layout->setContentsMargins(20, 12, 20, 16);
-    ui::fillWithScrolling(this, content, buttons);
+    ui::fillWithScrolling(this, content, ui::buttonRow({m_exit}));
 
-    setTabOrder(m_automobile, m_process);
-    setTabOrder(m_process, m_exit);
+    ui::tabOrder({m_automobile, m_process, m_exit});
     connect(m_process, &QPushButton::clicked, this, &DataAnalysis::process);
     connect(m_exit, &QPushButton::clicked, this, &DataAnalysis::exit);
     followAutomobiles(m_automobile, ctx());

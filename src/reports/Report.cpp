@@ -10,6 +10,7 @@
 #include "store/Database.h"
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
@@ -40,19 +41,6 @@ void ReportDateBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-namespace {
-
-QLabel* boldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-} // namespace
-
 Report::Report(Workspace& workspace, QWidget* parent)
     : ChildScreen(workspace, QStringLiteral("Report"), parent)
     , m_metric(ctx().settings.metric())
@@ -61,9 +49,7 @@ Report::Report(Workspace& workspace, QWidget* parent)
     setWindowTitle(tr("Reports"));
     applyScreenFace(this);
 
-    m_automobile = new QComboBox(this);
-    m_automobile->setObjectName(QStringLiteral("AutKey"));
-    m_automobile->setMinimumContentsLength(30);
+    m_automobile = ui::choiceField("AutKey", 30, this);
     m_start = new ReportDateBox(ctx().clock, this);
     m_start->setObjectName(QStringLiteral("tboxDateStart"));
     m_end = new ReportDateBox(ctx().clock, this);
@@ -71,9 +57,8 @@ Report::Report(Workspace& workspace, QWidget* parent)
     // The widest range there is, in the user's own way of writing dates.
     m_start->setText(reportDateText(QDate(1900, 1, 1)));
     m_end->setText(reportDateText(QDate(9999, 12, 31)));
-    const int charWidth = m_start->fontMetrics().averageCharWidth();
     for (QLineEdit* box : {static_cast<QLineEdit*>(m_start), static_cast<QLineEdit*>(m_end)})
-        box->setFixedWidth(charWidth * 16);
+        box->setFixedWidth(ui::charWidths(box, 16));
 
     const struct {
         const char* name;
@@ -82,43 +67,32 @@ Report::Report(Workspace& workspace, QWidget* parent)
         {"cboxMntRpr", "Repair"}, {"cboxMntSaf", "Safety"}, {"cboxMntOth", "Other"}};
     auto* typeRow = new QHBoxLayout;
     for (const auto& t : types) {
-        auto* box = new QCheckBox(QLatin1String(t.caption), this);
-        box->setObjectName(QLatin1String(t.name));
+        QCheckBox* box = ui::checkBox(QLatin1String(t.caption), t.name, this);
         box->setChecked(true);
         m_types.append(box);
         typeRow->addWidget(box);
     }
     typeRow->addStretch();
 
-    auto* form = new QGridLayout;
-    form->setHorizontalSpacing(12);
-    form->setVerticalSpacing(8);
-    const auto caption = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    form->addWidget(caption(tr("Automobile"), m_automobile), 0, 0);
-    form->addWidget(m_automobile, 0, 1, 1, 2, Qt::AlignLeft);
-    form->addWidget(caption(tr("Start Date"), m_start), 1, 0);
-    form->addWidget(m_start, 1, 1);
-    form->addWidget(new QLabel(QStringLiteral("(+/-)"), this), 1, 2);
-    form->addWidget(caption(tr("End Date"), m_end), 2, 0);
-    form->addWidget(m_end, 2, 1);
-    form->addWidget(new QLabel(QStringLiteral("(+/-)"), this), 2, 2);
-    form->addWidget(new QLabel(tr("Maintenance Type"), this), 3, 0);
-    form->addLayout(typeRow, 3, 1, 1, 3);
-    form->setColumnStretch(3, 1);
+    // The date boxes keep their column to their width: the automobile's spans the hints' too.
+    ui::FormRows form(this, ui::FormRows::Captions::Left, ui::FormRows::Fields::Fill);
+    form.add(tr("Automobile"), m_automobile, 2);
+    form.add(tr("Start Date"), m_start, new QLabel(QStringLiteral("(+/-)"), this));
+    form.add(tr("End Date"), m_end, new QLabel(QStringLiteral("(+/-)"), this));
+    form.add(tr("Maintenance Type"), typeRow, nullptr, 3);
+    form.grid()->setHorizontalSpacing(12);
+    form.grid()->setVerticalSpacing(8);
+    form.grid()->setColumnStretch(3, 1);
 
+    // The reports, each with the fields it needs.
     auto* choices = new QGridLayout;
     choices->setHorizontalSpacing(24);
     choices->setVerticalSpacing(6);
-    choices->addWidget(boldLabel(tr("Select Which Report"), this), 0, 0);
-    choices->addWidget(boldLabel(tr("Required Fields"), this), 0, 1);
+    choices->addWidget(ui::boldLabel(tr("Select Which Report"), this), 0, 0);
+    choices->addWidget(ui::boldLabel(tr("Required Fields"), this), 0, 1);
     int row = 1;
     for (const ReportKindInfo& info : reportKinds()) {
-        auto* box = new QCheckBox(QLatin1String(info.caption), this);
-        box->setObjectName(QLatin1String(info.checkBox));
+        QCheckBox* box = ui::checkBox(QLatin1String(info.caption), info.checkBox, this);
         m_reports.append(box);
         choices->addWidget(box, row, 0);
         auto* required = new QLabel(QLatin1String(info.required), this);
@@ -132,39 +106,27 @@ Report::Report(Workspace& workspace, QWidget* parent)
     }
     choices->setColumnStretch(2, 1);
 
-    m_print = new QPushButton(tr("Print Preview"), this);
-    m_print->setObjectName(QStringLiteral("btnPrint"));
-    m_exit = new QPushButton(tr("Exit"), this);
-    m_exit->setObjectName(QStringLiteral("btnExit"));
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {m_print, m_exit}) {
-        button->setMinimumWidth(m_print->sizeHint().width() + 16);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
+    m_print = ui::button(tr("Print Preview"), "btnPrint", this);
+    m_exit = ui::button(tr("Exit"), "btnExit", this);
+    const int buttonWidth = m_print->sizeHint().width() + 16;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Reports"), this));
     layout->addSpacing(8);
-    layout->addLayout(form);
+    layout->addLayout(form.grid());
     layout->addSpacing(16);
     layout->addLayout(choices);
     layout->addSpacing(16);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_print, m_exit}));
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
+    for (QPushButton* button : {m_print, m_exit})
+        button->setMinimumWidth(buttonWidth);
 
-    QWidget* previous = m_automobile;
-    for (QWidget* next : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_end)}) {
-        setTabOrder(previous, next);
-        previous = next;
-    }
-    for (QCheckBox* box : m_types + m_reports) {
-        setTabOrder(previous, box);
-        previous = box;
-    }
-    setTabOrder(previous, m_print);
-    setTabOrder(m_print, m_exit);
+    QList<QWidget*> order {m_automobile, m_start, m_end};
+    for (QCheckBox* box : m_types + m_reports)
+        order.append(box);
+    ui::tabOrder(order << m_print << m_exit);
 
     connect(&ctx().changes, &ChangeNotifier::automobileSaved, this, &Report::load);
     connect(&ctx().changes, &ChangeNotifier::automobileDeleted, this, &Report::load);

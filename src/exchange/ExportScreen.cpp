@@ -10,6 +10,7 @@
 #include "transactions/TransactionList.h"
 #include "ui/BusyCursor.h"
 #include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
@@ -32,44 +33,25 @@ ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
     setWindowTitle(tr("Export"));
     applyScreenFace(this);
 
-    m_automobile = new QComboBox(this);
-    m_automobile->setObjectName(QStringLiteral("AutKey"));
-    m_automobile->setMinimumContentsLength(24);
-    m_from = new DateBox(ctx().clock, this);
-    m_from->setObjectName(QStringLiteral("tboxFrom"));
-    m_to = new DateBox(ctx().clock, this);
-    m_to->setObjectName(QStringLiteral("tboxTo"));
-    m_file = new QLineEdit(this);
-    m_file->setObjectName(QStringLiteral("tboxFile"));
-    m_file->setMinimumWidth(m_file->fontMetrics().averageCharWidth() * 50);
-    auto* browse = new QPushButton(tr("&Browse..."), this);
-    browse->setObjectName(QStringLiteral("btnBrowse"));
-    auto* save = new QPushButton(tr("E&xport"), this);
-    save->setObjectName(QStringLiteral("btnExport"));
+    m_automobile = ui::choiceField("AutKey", 24, this);
+    m_from = ui::dateField("tboxFrom", ctx().clock, this);
+    m_to = ui::dateField("tboxTo", ctx().clock, this);
+    m_file = ui::textField("tboxFile", 0, this);
+    m_file->setMinimumWidth(ui::charWidths(m_file, 50));
+    auto* browse = ui::button(tr("&Browse..."), "btnBrowse", this);
+    auto* save = ui::button(tr("E&xport"), "btnExport", this);
     save->setDefault(true);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
-    const auto caption = [this](const QString& text, QWidget* buddy) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    auto* form = new QGridLayout;
-    form->addWidget(caption(tr("&Automobile"), m_automobile), 0, 0);
-    form->addWidget(m_automobile, 0, 1, 1, 2);
-    form->addWidget(caption(tr("&From"), m_from), 1, 0);
-    form->addWidget(m_from, 1, 1);
-    form->addWidget(new QLabel(tr("(+/-)  empty: from the first transaction"), this), 1, 2);
-    form->addWidget(caption(tr("&To"), m_to), 2, 0);
-    form->addWidget(m_to, 2, 1);
-    form->addWidget(new QLabel(tr("(+/-)  empty: to the last transaction"), this), 2, 2);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(browse);
-    form->addWidget(caption(tr("F&ile"), m_file), 3, 0);
-    form->addLayout(fileRow, 3, 1, 1, 3);
-    form->setColumnStretch(3, 1);
+    ui::FormRows form(this, ui::FormRows::Captions::Left, ui::FormRows::Fields::Fill);
+    form.add(tr("&Automobile"), m_automobile, 2);
+    form.add(tr("&From"), m_from, new QLabel(tr("(+/-)  empty: from the first transaction"), this));
+    form.add(tr("&To"), m_to, new QLabel(tr("(+/-)  empty: to the last transaction"), this));
+    form.add(tr("F&ile"), fileRow, m_file, 3);
+    form.grid()->setColumnStretch(3, 1);
 
     auto* note = new QLabel(tr("The file is CSV in UTF-8: a header row that names the units, "
                                "dates as 2026-12-15 and numbers with a \".\", as spreadsheets "
@@ -77,19 +59,14 @@ ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
         this);
     note->setWordWrap(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Export"), this));
     layout->addSpacing(8);
-    layout->addLayout(form);
+    layout->addLayout(form.grid());
     layout->addSpacing(8);
     layout->addWidget(note);
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({save, cancel}));
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
 

@@ -35,8 +35,7 @@ namespace {
 QComboBox* makeChoice(
     QWidget* parent, const char* name, const std::initializer_list<std::pair<QString, int>>& items)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
+    QComboBox* box = ui::choiceField(name, 0, parent);
     for (const auto& [text, value] : items)
         box->addItem(text, value);
     return box;
@@ -50,13 +49,6 @@ void choose(QComboBox* box, int value)
 int chosen(const QComboBox* box)
 {
     return box->currentData().toInt();
-}
-
-QLabel* captionFor(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 // What the screens that show transactions must read again after an import or its undo.
@@ -75,23 +67,17 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     setWindowTitle(tr("Import"));
     applyScreenFace(this);
 
-    m_path = new QLineEdit(this);
-    m_path->setObjectName(QStringLiteral("tboxFile"));
+    m_path = ui::textField("tboxFile", 0, this);
     m_path->setPlaceholderText(tr("The CSV file another tracker exported"));
-    auto* browse = new QPushButton(tr("&Browse..."), this);
-    browse->setObjectName(QStringLiteral("btnBrowse"));
+    QPushButton* browse = ui::button(tr("&Browse..."), "btnBrowse", this);
 
-    m_automobile = new QComboBox(this);
-    m_automobile->setObjectName(QStringLiteral("AutKey"));
-    m_automobile->setMinimumContentsLength(24);
+    m_automobile = ui::choiceField("AutKey", 24, this);
 
-    m_format = new QComboBox(this);
-    m_format->setObjectName(QStringLiteral("cboFormat"));
+    m_format = ui::choiceField("cboFormat", 0, this);
     m_format->addItem(tr("Recognise from the header"), -1);
     for (const SourceFormat f : allFormats())
         m_format->addItem(formatName(f), int(f));
-    m_recognised = new QLabel(this);
-    m_recognised->setObjectName(QStringLiteral("lblFormat"));
+    m_recognised = ui::shownText("lblFormat", this);
 
     m_dateOrder = makeChoice(this, "cboDateOrder",
         {{dateOrderName(DateOrder::DayMonthYear), int(DateOrder::DayMonthYear)},
@@ -100,32 +86,20 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_decimalMark = makeChoice(this, "cboDecimalMark",
         {{tr("Point: 1,234.56"), int(DecimalMark::Point)},
             {tr("Comma: 1.234,56"), int(DecimalMark::Comma)}});
-    m_doubt = new QLabel(this);
-    m_doubt->setObjectName(QStringLiteral("lblDoubt"));
-    m_doubt->setWordWrap(true);
+    m_doubt = ui::shownText("lblDoubt", this, true);
     m_distance = makeChoice(this, "cboDistance",
         {{tr("Miles"), int(DistanceUnit::Miles)},
             {tr("Kilometers"), int(DistanceUnit::Kilometers)}});
     m_volume = makeChoice(this, "cboVolume",
         {{tr("US gallons"), int(VolumeUnit::UsGallons)}, {tr("Liters"), int(VolumeUnit::Liters)},
             {tr("Imperial gallons"), int(VolumeUnit::ImperialGallons)}});
-    m_conversion = new QLabel(this);
-    m_conversion->setObjectName(QStringLiteral("lblConversion"));
-    m_conversion->setWordWrap(true);
-    m_vehicle = new QComboBox(this);
-    m_vehicle->setObjectName(QStringLiteral("cboVehicle"));
+    m_conversion = ui::shownText("lblConversion", this, true);
+    m_vehicle = ui::choiceField("cboVehicle", 0, this);
 
     m_preview = new ImportPreviewModel(m_metric, this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdPreview"));
+    m_grid = ui::recordTable("grdPreview", this);
     m_grid->setModel(m_preview);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics(m_grid->font());
@@ -142,56 +116,36 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_grid->setColumnWidth(ImportPreviewModel::ColCost, width("$00,000.00"));
     m_grid->setColumnWidth(ImportPreviewModel::ColComment, width("Comments about the fill"));
 
-    m_summary = new QLabel(this);
-    m_summary->setObjectName(QStringLiteral("lblSummary"));
-    m_summary->setWordWrap(true);
+    m_summary = ui::shownText("lblSummary", this, true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_refused = new QListWidget(this);
     m_refused->setObjectName(QStringLiteral("lstRefused"));
     m_refused->hide();
 
-    m_import = new QPushButton(tr("&Import"), this);
-    m_import->setObjectName(QStringLiteral("btnImport"));
+    m_import = ui::button(tr("&Import"), "btnImport", this);
     m_import->setEnabled(false);
-    m_undo = new QPushButton(tr("&Undo Last Import"), this);
-    m_undo->setObjectName(QStringLiteral("btnUndo"));
-    auto* close = new QPushButton(tr("Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
+    m_undo = ui::button(tr("&Undo Last Import"), "btnUndo", this);
+    QPushButton* close = ui::button(tr("Close"), "btnClose", this);
 
-    auto* form = new QGridLayout;
-    int row = 0;
+    // Two captioned choices a row; the notes on the choices under them.
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_path, 1);
     fileRow->addWidget(browse);
-    form->addWidget(captionFor(tr("&File"), m_path, this), row, 0);
-    form->addLayout(fileRow, row++, 1, 1, 4);
-    form->addWidget(captionFor(tr("&Automobile"), m_automobile, this), row, 0);
-    form->addWidget(m_automobile, row, 1);
-    m_vehicleLabel = captionFor(tr("From the file's"), m_vehicle, this);
-    form->addWidget(m_vehicleLabel, row, 2);
-    form->addWidget(m_vehicle, row++, 3);
-    form->addWidget(captionFor(tr("F&ormat"), m_format, this), row, 0);
-    form->addWidget(m_format, row, 1);
-    form->addWidget(m_recognised, row++, 2, 1, 3);
-    form->addWidget(captionFor(tr("&Dates"), m_dateOrder, this), row, 0);
-    form->addWidget(m_dateOrder, row, 1);
-    form->addWidget(captionFor(tr("Decimal &mark"), m_decimalMark, this), row, 2);
-    form->addWidget(m_decimalMark, row++, 3);
-    form->addWidget(m_doubt, row++, 1, 1, 4);
-    form->addWidget(captionFor(tr("Di&stances in"), m_distance, this), row, 0);
-    form->addWidget(m_distance, row, 1);
-    form->addWidget(captionFor(tr("&Volumes in"), m_volume, this), row, 2);
-    form->addWidget(m_volume, row++, 3);
-    form->addWidget(m_conversion, row++, 1, 1, 4);
-    form->setColumnStretch(4, 1);
+    ui::FormRows form(this, ui::FormRows::Captions::Left, ui::FormRows::Fields::Fill);
+    form.add(tr("&File"), fileRow, m_path, 4);
+    form.add(tr("&Automobile"), m_automobile);
+    m_vehicleLabel = form.then(tr("From the file's"), m_vehicle);
+    form.add(tr("F&ormat"), m_format);
+    form.then(m_recognised, 3);
+    form.add(tr("&Dates"), m_dateOrder);
+    form.then(tr("Decimal &mark"), m_decimalMark);
+    form.under(m_doubt, 4);
+    form.add(tr("Di&stances in"), m_distance);
+    form.then(tr("&Volumes in"), m_volume);
+    form.under(m_conversion, 4);
+    form.grid()->setColumnStretch(4, 1);
     m_vehicleLabel->hide();
     m_vehicle->hide();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_import);
-    buttons->addWidget(m_undo);
-    buttons->addStretch();
-    buttons->addWidget(close);
 
     // The preview shows a few rows whatever the window's size: a small window scrolls the
     // form instead, the buttons staying in view below it.
@@ -201,13 +155,13 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(makeHeading(tr("Import"), content));
     layout->addSpacing(8);
-    layout->addLayout(form);
+    layout->addLayout(form.grid());
     layout->addSpacing(8);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_summary);
     layout->addWidget(m_refused);
     layout->setContentsMargins(20, 12, 20, 16);
-    ui::fillWithScrolling(this, content, buttons);
+    ui::fillWithScrolling(this, content, ui::buttonRow({m_import, m_undo}, {close}));
 
     connect(browse, &QPushButton::clicked, this, &ImportScreen::browse);
     connect(m_path, &QLineEdit::editingFinished, this, [this] {

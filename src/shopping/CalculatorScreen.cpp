@@ -6,6 +6,7 @@
 #include "shopping/ScheduleTables.h"
 #include "store/Database.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
@@ -49,14 +50,14 @@ void shapeNumberField(QLineEdit* field, const char* name)
 {
     field->setObjectName(QLatin1String(name));
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    field->setFixedWidth(field->fontMetrics().averageCharWidth() * 14);
+    field->setFixedWidth(ui::charWidths(field, 14));
 }
 
 } // namespace
 
 QLineEdit* CalculatorScreen::entryField(const char* name, bool percent)
 {
-    auto* field = new QLineEdit(this);
+    QLineEdit* field = ui::textField(name, 0, this);
     shapeNumberField(field, name);
     if (percent)
         m_percents.append(field);
@@ -76,40 +77,30 @@ QLineEdit* CalculatorScreen::resultField(const char* name)
     return field;
 }
 
-QPushButton* CalculatorScreen::button(const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QGroupBox* CalculatorScreen::frame(
     const QString& title, std::initializer_list<Row> rows, QPushButton* button)
 {
-    auto* box = new QGroupBox(title, this);
-    auto* grid = new QGridLayout(box);
-    int line = 0;
+    QGroupBox* box = ui::frame(title, "", this);
+    ui::FormRows form(box);
+    box->setLayout(form.grid());
     for (const Row& row : rows) {
-        auto* caption = new QLabel(row.caption, box);
-        caption->setBuddy(row.field);
-        grid->addWidget(caption, line, 0);
-        grid->addWidget(row.field, line, 1);
         if (row.beside)
-            grid->addWidget(row.beside, line, 2);
-        ++line;
+            form.add(row.caption, row.field, row.beside);
+        else
+            form.add(row.caption, row.field);
     }
-    grid->addWidget(button, line, 0, 1, 3, Qt::AlignLeft);
-    grid->setColumnStretch(3, 1);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(6);
+    form.wide(button, 3);
+    form.grid()->setColumnStretch(3, 1);
+    form.grid()->setHorizontalSpacing(10);
+    form.grid()->setVerticalSpacing(6);
     return box;
 }
 
 void CalculatorScreen::arrange(QGroupBox* left, QGroupBox* right)
 {
     // Made last, so that they come last in the order of Tab and Enter.
-    m_print = button("btnPrint", tr("Print Pre&view"));
-    m_exit = button("btnExit", tr("E&xit"));
+    m_print = ui::button(tr("Print Pre&view"), "btnPrint", this);
+    m_exit = ui::button(tr("E&xit"), "btnExit", this);
     connect(m_print, &QPushButton::clicked, this, &CalculatorScreen::printPreview);
     connect(m_exit, &QPushButton::clicked, this, &CalculatorScreen::exitScreen);
 
@@ -117,17 +108,12 @@ void CalculatorScreen::arrange(QGroupBox* left, QGroupBox* right)
     frames->addWidget(left, 0, Qt::AlignTop);
     frames->addWidget(right, 0, Qt::AlignTop);
     frames->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_print);
-    buttons->addWidget(m_exit);
-    buttons->addStretch();
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(m_heading, this));
     layout->addSpacing(6);
     layout->addLayout(frames);
     layout->addSpacing(10);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_print, m_exit}));
     layout->addStretch();
     layout->setContentsMargins(20, 12, 20, 16);
 

@@ -41,7 +41,6 @@ protected:
         QLineEdit* beside = nullptr;
     };
     QGroupBox* frame(const QString& title, std::initializer_list<Row> rows, QPushButton* button);
-    QPushButton* button(const char* name, const QString& text);
     // The two frames side by side under the heading, Print Preview and Exit below; call last.
     void arrange(QGroupBox* left, QGroupBox* right);
 

@@ -1,6 +1,7 @@
 #include "shopping/Lease.h"
 
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,14 +16,14 @@ Lease::Lease(Workspace& workspace)
     m_tags = entryField("LeaseTags");
     m_downpayment = entryField("LeaseDwnpymt");
     m_residual = entryField("LeaseResidual");
-    QPushButton* calculateAmount = button("btnCalc1", tr("&Calculate Lease Amount"));
+    QPushButton* calculateAmount = ui::button(tr("&Calculate Lease Amount"), "btnCalc1", this);
     m_amount = entryField("LeaseAmt");
     m_rate = entryField("LeaseIntRate", true);
     m_months = entryField("LeaseMths");
     m_salesTaxPercent = entryField("LeaseSalesTax1", true);
     m_salesTax = resultField("LeaseSalesTax2");
     m_payment = resultField("LeaseMthPymt");
-    QPushButton* calculatePayment = button("btnCalc2", tr("Calc&ulate Monthly Payment"));
+    QPushButton* calculatePayment = ui::button(tr("Calc&ulate Monthly Payment"), "btnCalc2", this);
 
     QGroupBox* amountFrame = frame(tr("Calculate Lease Amount (not needed)"),
         {{tr("&Deal/Sticker"), m_deal}, {tr("T&rade-in"), m_tradein},

@@ -1,6 +1,7 @@
 #include "shopping/Loan.h"
 
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -16,12 +17,12 @@ Loan::Loan(Workspace& workspace)
     m_titleCost = entryField("LoanTitleCost");
     m_tags = entryField("LoanTags");
     m_downpayment = entryField("LoanDwnpymt");
-    QPushButton* calculateAmount = button("btnCalc1", tr("&Calculate Loan Amount"));
+    QPushButton* calculateAmount = ui::button(tr("&Calculate Loan Amount"), "btnCalc1", this);
     m_amount = entryField("LoanAmt");
     m_rate = entryField("LoanIntRate", true);
     m_months = entryField("LoanMths");
     m_payment = resultField("LoanMthPymt");
-    QPushButton* calculatePayment = button("btnCalc2", tr("Calc&ulate Monthly Payment"));
+    QPushButton* calculatePayment = ui::button(tr("Calc&ulate Monthly Payment"), "btnCalc2", this);
 
     QGroupBox* amountFrame = frame(tr("Calculate Loan Amount (not needed)"),
         {{tr("&Deal/Sticker"), m_deal}, {tr("T&rade-in"), m_tradein},

@@ -3,6 +3,7 @@
 #include "common/AppContext.h"
 #include "common/Prompts.h"
 #include "session/DatabaseConversion.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -21,23 +22,15 @@ Conv1x::Conv1x(Workspace& workspace, ConversionRecalcs recalcs, QWidget* parent)
     QLabel* heading = makeHeading(ConversionMessages::heading(ctx().CurrentDbPath), this);
     heading->setWordWrap(true);
 
+    m_creation = ui::progressBar("pbarCreation", kCreationSteps, this);
+    m_copy = ui::progressBar("pbarCopy", kCopySteps, this);
     auto* progress = new QVBoxLayout;
-    const auto addBar = [&](const QString& caption, const char* name, int steps) {
-        auto* label = new QLabel(caption, this);
-        auto* bar = new QProgressBar(this);
-        bar->setObjectName(QLatin1String(name));
-        bar->setRange(0, steps);
-        bar->setValue(0);
-        label->setBuddy(bar);
-        progress->addWidget(label);
-        progress->addWidget(bar);
-        return bar;
-    };
-    m_creation = addBar(tr("Database Creation Progress:"), "pbarCreation", kCreationSteps);
+    progress->addWidget(ui::caption(tr("Database Creation Progress:"), m_creation, this));
+    progress->addWidget(m_creation);
     progress->addSpacing(16);
-    m_copy = addBar(tr("Database Copy Progress:"), "pbarCopy", kCopySteps);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
+    progress->addWidget(ui::caption(tr("Database Copy Progress:"), m_copy, this));
+    progress->addWidget(m_copy);
+    m_status = ui::shownText("lblStatus", this);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_status->setMinimumHeight(m_status->fontMetrics().height() * 2);

@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -25,17 +26,13 @@ LogAdd::LogAdd(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("Add Maintenance")) * 2;
     for (const auto& add : adds) {
-        auto* button = new QPushButton(tr(add.text), this);
-        button->setObjectName(QLatin1String(add.name));
+        QPushButton* button = ui::button(tr(add.text), add.name, this);
         button->setMinimumWidth(width);
-        button->setAutoDefault(false);
         const QString type = QLatin1String(add.type);
         connect(button, &QPushButton::clicked, this, [this, type] { choose(type); });
         layout->addWidget(button);
     }
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton* cancel = ui::button(tr("Cancel"), "btnCancel", this);
     connect(cancel, &QPushButton::clicked, this, [this] {
         BusyCursor busy;
         reject();

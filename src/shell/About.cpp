@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -105,8 +106,7 @@ QDialog* createAboutBox(QWidget* parent)
     layout->setContentsMargins(28, 24, 28, 18);
     layout->setSpacing(18);
     layout->addLayout(pictureAndName(box));
-    auto* ok = new QPushButton(QStringLiteral("OK"), box);
-    ok->setObjectName(QStringLiteral("btnOK"));
+    QPushButton* ok = ui::button(QStringLiteral("OK"), "btnOK", box);
     ok->setDefault(true);
     ok->setMinimumWidth(90);
     layout->addWidget(ok, 0, Qt::AlignHCenter);

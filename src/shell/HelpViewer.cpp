@@ -2,6 +2,7 @@
 
 #include "common/Prompts.h"
 #include "shell/HelpFile.h"
+#include "ui/FieldWidgets.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -109,12 +110,10 @@ HelpViewer::HelpViewer(std::shared_ptr<const HelpFile> file, QWidget* parent)
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(6, 6, 3, 6);
-    auto* findLabel = new QLabel(tr("&Find topics:"));
-    m_search = new QLineEdit;
-    m_search->setObjectName(QStringLiteral("helpSearch"));
+    m_search = ui::textField("helpSearch", 0, left);
     m_search->setPlaceholderText(tr("Type words to look for"));
     m_search->setClearButtonEnabled(true);
-    findLabel->setBuddy(m_search);
+    QLabel* findLabel = ui::caption(tr("&Find topics:"), m_search, left);
     m_topics = new QListWidget;
     m_topics->setObjectName(QStringLiteral("helpTopics"));
     m_topics->setUniformItemSizes(true);

@@ -77,8 +77,8 @@ Report::Report(Workspace& workspace, QWidget* parent)
     // The date boxes keep their column to their width: the automobile's spans the hints' too.
     ui::FormRows form(this, ui::FormRows::Captions::Left, ui::FormRows::Fields::Fill);
     form.add(tr("Automobile"), m_automobile, 2);
-    form.add(tr("Start Date"), m_start, new QLabel(QStringLiteral("(+/-)"), this));
-    form.add(tr("End Date"), m_end, new QLabel(QStringLiteral("(+/-)"), this));
+    form.add(tr("Start Date"), m_start, ui::dateHint("lblDateStartHint", this));
+    form.add(tr("End Date"), m_end, ui::dateHint("lblDateEndHint", this));
     form.add(tr("Maintenance Type"), typeRow, nullptr, 3);
     form.grid()->setHorizontalSpacing(12);
     form.grid()->setVerticalSpacing(8);

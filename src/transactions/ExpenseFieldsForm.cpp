@@ -22,10 +22,7 @@ ExpenseFieldsForm::ExpenseFieldsForm(
     name = ui::textField("LogName", 0, parent);
     odometer = ui::numberField("LogOdo", QStringLiteral("#,##0"), 0, parent);
     cost = ui::numberField("LogCost", QStringLiteral("$#,##0.00;($#,##0.00)"), 0, parent);
-    comments = new QPlainTextEdit(parent);
-    comments->setObjectName(QStringLiteral("LogComment"));
-    comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    comments->setTabChangesFocus(true);
+    comments = ui::notesField("LogComment", parent);
     comments->setFixedHeight(comments->fontMetrics().lineSpacing() * 4 + 12);
 
     // A compact form at the left, as on the fuel screen: short boxes for numbers, room for

@@ -85,10 +85,7 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
     for (QLineEdit* box : {static_cast<QLineEdit*>(m_odometer), static_cast<QLineEdit*>(m_gallons),
              static_cast<QLineEdit*>(m_price), static_cast<QLineEdit*>(m_cost), m_octane})
         box->setFixedWidth(110);
-    m_comment = new QPlainTextEdit(this);
-    m_comment->setObjectName(QStringLiteral("LogComment"));
-    m_comment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_comment->setTabChangesFocus(true);
+    m_comment = ui::notesField("LogComment", this);
     m_comment->setMinimumSize(360, 90);
     m_comment->setMaximumHeight(140);
 

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -105,6 +106,15 @@ DateBox* dateField(const char* name, const Clock& clock, QWidget* parent)
     auto* box = new DateBox(clock, parent);
     box->setObjectName(QLatin1String(name));
     return box;
+}
+
+QPlainTextEdit* notesField(const char* name, QWidget* parent)
+{
+    auto* notes = new QPlainTextEdit(parent);
+    notes->setObjectName(QLatin1String(name));
+    notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes->setTabChangesFocus(true);
+    return notes;
 }
 
 QComboBox* choiceField(const char* name, int chars, QWidget* parent)

@@ -17,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -35,6 +36,8 @@ QLineEdit* textField(const char* name, int chars, QWidget* parent);
 FormattedEdit* numberField(const char* name, const QString& pattern, int chars, QWidget* parent);
 // A date whose "+" and "-" keys step a day.
 DateBox* dateField(const char* name, const Clock& clock, QWidget* parent);
+// A box of several lines (comments): its scroll bar always there, Tab moving on from it.
+QPlainTextEdit* notesField(const char* name, QWidget* parent);
 // A list to choose from, at least `chars` characters wide (0: as wide as its entries).
 QComboBox* choiceField(const char* name, int chars, QWidget* parent);
 // A check box; with CaptionFirst its caption stands left of the box.

@@ -82,7 +82,51 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     m_loan = textArea("lblLoan", this);
     m_gas = textArea("lblGas", this);
 
-    // The cost table: headings over right-aligned figures, a row label before each row.
+    QGridLayout* table = costTable(metric);
+
+    QHBoxLayout* chooser = ui::captionedField(tr("&Automobile"), m_automobile, this);
+    chooser->addSpacing(12);
+    chooser->addWidget(m_process);
+    chooser->addStretch();
+
+    // The texts keep to a readable measure on a wide screen.
+    auto* body = new QVBoxLayout;
+    body->addLayout(chooser);
+    body->addSpacing(14);
+    body->addWidget(titleLabel(tr("Loan/Lease Analysis"), this));
+    body->addWidget(m_loan);
+    body->addSpacing(10);
+    body->addWidget(titleLabel(tr("Gasoline Fill-ups Analysis"), this));
+    body->addWidget(m_gas);
+    body->addSpacing(10);
+    body->addWidget(titleLabel(tr("Cost Analysis"), this));
+    body->addWidget(sidewaysScrolling(table, this));
+    body->addStretch();
+    auto* measure = new QWidget(this);
+    measure->setLayout(body);
+    measure->setMaximumWidth(fontMetrics().averageCharWidth() * 120);
+    body->setContentsMargins(0, 0, 0, 0);
+
+    // A small window scrolls the analysis; Exit stays in view below it.
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(makeHeading(tr("Automobile Data Analysis"), content));
+    layout->addSpacing(8);
+    layout->addWidget(measure);
+    layout->setContentsMargins(20, 12, 20, 16);
+    ui::fillWithScrolling(this, content, ui::buttonRow({m_exit}));
+
+    ui::tabOrder({m_automobile, m_process, m_exit});
+    connect(m_process, &QPushButton::clicked, this, &DataAnalysis::process);
+    connect(m_exit, &QPushButton::clicked, this, &DataAnalysis::exit);
+    followAutomobiles(m_automobile, ctx());
+    addHelpTopicMenu(80);
+    finishFields();
+}
+
+// The cost table: headings over right-aligned figures, a row label before each row.
+QGridLayout* DataAnalysis::costTable(bool metric)
+{
     auto* table = new QGridLayout;
     table->setHorizontalSpacing(18);
     table->setVerticalSpacing(6);
@@ -126,45 +170,7 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     for (int r = 0; r <= CostRowCount; ++r)
         table->setRowMinimumHeight(r, fontMetrics().height());
     table->setRowStretch(CostRowCount + 1, 1);
-
-    QHBoxLayout* chooser = ui::captionedField(tr("&Automobile"), m_automobile, this);
-    chooser->addSpacing(12);
-    chooser->addWidget(m_process);
-    chooser->addStretch();
-
-    // The texts keep to a readable measure on a wide screen.
-    auto* body = new QVBoxLayout;
-    body->addLayout(chooser);
-    body->addSpacing(14);
-    body->addWidget(titleLabel(tr("Loan/Lease Analysis"), this));
-    body->addWidget(m_loan);
-    body->addSpacing(10);
-    body->addWidget(titleLabel(tr("Gasoline Fill-ups Analysis"), this));
-    body->addWidget(m_gas);
-    body->addSpacing(10);
-    body->addWidget(titleLabel(tr("Cost Analysis"), this));
-    body->addWidget(sidewaysScrolling(table, this));
-    body->addStretch();
-    auto* measure = new QWidget(this);
-    measure->setLayout(body);
-    measure->setMaximumWidth(fontMetrics().averageCharWidth() * 120);
-    body->setContentsMargins(0, 0, 0, 0);
-
-    // A small window scrolls the analysis; Exit stays in view below it.
-    auto* content = new QWidget(this);
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(makeHeading(tr("Automobile Data Analysis"), content));
-    layout->addSpacing(8);
-    layout->addWidget(measure);
-    layout->setContentsMargins(20, 12, 20, 16);
-    ui::fillWithScrolling(this, content, ui::buttonRow({m_exit}));
-
-    ui::tabOrder({m_automobile, m_process, m_exit});
-    connect(m_process, &QPushButton::clicked, this, &DataAnalysis::process);
-    connect(m_exit, &QPushButton::clicked, this, &DataAnalysis::exit);
-    followAutomobiles(m_automobile, ctx());
-    addHelpTopicMenu(80);
-    finishFields();
+    return table;
 }
 
 bool DataAnalysis::loadAutomobiles()

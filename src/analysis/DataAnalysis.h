@@ -4,6 +4,7 @@
 #include "ui/ChildScreen.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -24,6 +25,7 @@ public:
     void showReport(const DataAnalysisReport& report);
 
 private:
+    QGridLayout* costTable(bool metric);
     void exit();
 
     QComboBox* m_automobile = nullptr;

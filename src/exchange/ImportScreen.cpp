@@ -51,6 +51,33 @@ int chosen(const QComboBox* box)
     return box->currentData().toInt();
 }
 
+// The preview of the rows, its columns wide enough for what they hold. It shows a few rows
+// whatever the window's size.
+QTableView* previewTable(ImportPreviewModel* preview, QWidget* parent)
+{
+    QTableView* grid = ui::recordTable("grdPreview", parent);
+    grid->setModel(preview);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    const QFontMetrics metrics(grid->font());
+    const auto width = [&](const char* sample) {
+        return metrics.horizontalAdvance(QLatin1String(sample)) + 2 * metrics.averageCharWidth();
+    };
+    grid->setColumnWidth(ImportPreviewModel::ColLine, width("Line 00"));
+    grid->setColumnWidth(ImportPreviewModel::ColType, width("Type"));
+    grid->setColumnWidth(ImportPreviewModel::ColDate, width("00/00/0000"));
+    grid->setColumnWidth(ImportPreviewModel::ColOdometer, width("Kilometers"));
+    grid->setColumnWidth(ImportPreviewModel::ColName, width("Station, shop or description"));
+    grid->setColumnWidth(ImportPreviewModel::ColVolume, width("Gallons0"));
+    grid->setColumnWidth(ImportPreviewModel::ColPrice, width("Price/Gallon"));
+    grid->setColumnWidth(ImportPreviewModel::ColCost, width("$00,000.00"));
+    grid->setColumnWidth(ImportPreviewModel::ColComment, width("Comments about the fill"));
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
+        + 6 * grid->verticalHeader()->defaultSectionSize() + 4);
+    return grid;
+}
+
 // What the screens that show transactions must read again after an import or its undo.
 void announce(AppContext& ctx, qint32 autKey)
 {
@@ -97,24 +124,7 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_vehicle = ui::choiceField("cboVehicle", 0, this);
 
     m_preview = new ImportPreviewModel(m_metric, this);
-    m_grid = ui::recordTable("grdPreview", this);
-    m_grid->setModel(m_preview);
-    m_grid->setWordWrap(false);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    const QFontMetrics metrics(m_grid->font());
-    const auto width = [&](const char* sample) {
-        return metrics.horizontalAdvance(QLatin1String(sample)) + 2 * metrics.averageCharWidth();
-    };
-    m_grid->setColumnWidth(ImportPreviewModel::ColLine, width("Line 00"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColType, width("Type"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColDate, width("00/00/0000"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColOdometer, width("Kilometers"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColName, width("Station, shop or description"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColVolume, width("Gallons0"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColPrice, width("Price/Gallon"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColCost, width("$00,000.00"));
-    m_grid->setColumnWidth(ImportPreviewModel::ColComment, width("Comments about the fill"));
+    m_grid = previewTable(m_preview, this);
 
     m_summary = ui::shownText("lblSummary", this, true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -147,10 +157,7 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_vehicleLabel->hide();
     m_vehicle->hide();
 
-    // The preview shows a few rows whatever the window's size: a small window scrolls the
-    // form instead, the buttons staying in view below it.
-    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
-        + 6 * m_grid->verticalHeader()->defaultSectionSize() + 4);
+    // A small window scrolls the form, the buttons staying in view below it.
     auto* content = new QWidget(this);
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(makeHeading(tr("Import"), content));

@@ -99,109 +99,30 @@ Aut::Aut(Workspace& workspace, QWidget* parent)
     load();
 }
 
+QLineEdit* Aut::textBox(const char* name, int chars, QWidget* parent)
+{
+    QLineEdit* edit = ui::textField(name, chars, parent);
+    m_fields.insert(QLatin1String(name), edit);
+    return edit;
+}
+
+FormattedEdit* Aut::numberBox(const char* name, const QString& pattern, int chars, QWidget* parent)
+{
+    FormattedEdit* edit = ui::numberField(name, pattern, chars, parent);
+    m_fields.insert(QLatin1String(name), edit);
+    return edit;
+}
+
 void Aut::buildLayout()
 {
     auto* content = new QWidget;
-    const auto text = [&](const char* name, int chars) {
-        QLineEdit* edit = ui::textField(name, chars, content);
-        m_fields.insert(QLatin1String(name), edit);
-        return edit;
-    };
-    const auto number = [&](const char* name, const QString& pattern, int chars) {
-        FormattedEdit* edit = ui::numberField(name, pattern, chars, content);
-        m_fields.insert(QLatin1String(name), edit);
-        return edit;
-    };
-    const QString distance = m_metric ? tr("Kilom&eters") : tr("Mil&eage");
-
-    // Name line: each caption stays with its field when the line stands as a column.
-    auto* nameLine = new QHBoxLayout;
-    nameLine->setSpacing(16);
-    for (const auto& [label, field] : {std::pair {tr("Automobile &Name"), text("AutNam", 26)},
-             std::pair {tr("&VIN"), text("AutVinNbr", 20)},
-             std::pair {tr("&License"), text("AutLicNbr", 10)}}) {
-        QHBoxLayout* part = ui::captionedField(label, field, content);
-        part->addStretch();
-        nameLine->addLayout(part);
-    }
-    nameLine->addStretch();
-
-    // Purchased Where
-    QGroupBox* where = ui::frame(tr("Purchased Where"), "fraPurchasedWhere", content);
-    ui::FormRows whereRows(where);
-    where->setLayout(whereRows.grid());
-    whereRows.grid()->setHorizontalSpacing(8);
-    whereRows.add(tr("&Dealership"), text("AutPurDlr", 30), 3);
-    whereRows.add(tr("Street &Address"), text("AutPurAdr1", 30), 3);
-    QLineEdit* city = text("AutPurCity", 16);
-    QLineEdit* state = text("AutPurSt", 4);
-    QLineEdit* zip = text("AutPurZip", 9);
-    whereRows.add(tr("&City, State && Zip"), ui::addressLine(city, state, zip, where), city, 3);
-    const auto person = [&](const QString& label, const char* who, const char* phone) {
-        whereRows.add(label, text(who, 22));
-        whereRows.then(tr("Phone"), text(phone, 14), Qt::AlignRight);
-    };
-    person(tr("Sales&person"), "AutPurSlsmn", "AutPurSlsmnPh");
-    person(tr("Sales &Manager"), "AutPurSlsMgr", "AutPurSlsMgrPh");
-    person(tr("Repair &Tech"), "AutPurRepTech", "AutPurRepTechPh");
-    whereRows.grid()->setColumnStretch(4, 1);
-
-    // Program Preferences
-    QGroupBox* preferences = ui::frame(tr("Program Preferences"), "fraProgramPreferences", content);
-    m_proc = ui::checkBox(tr("Include this Auto in program proce&ssing"), "AutProc", preferences);
-    m_strChk = ui::checkBox(
-        tr("Include this Auto in the Startup Chec&k function"), "AutStrChk", preferences);
-    m_tasks = ui::button(tr("Automotive Tasks"), "btnTasks", preferences);
-    m_insurance = ui::button(tr("Insurance In&formation"), "btnInsurance", preferences);
-    m_parts = ui::button(tr("Rec&ommended Parts && Fluids"), "btnParts", preferences);
-    auto* preferencesLayout = new QVBoxLayout(preferences);
-    preferencesLayout->addWidget(m_proc);
-    preferencesLayout->addWidget(m_strChk);
-    preferencesLayout->addSpacing(12);
-    for (QPushButton* b : {m_tasks, m_insurance, m_parts}) {
-        b->setMinimumWidth(m_parts->sizeHint().width() + 24);
-        preferencesLayout->addWidget(b, 0, Qt::AlignHCenter);
-    }
-    preferencesLayout->addStretch();
-
+    QBoxLayout* names = nameLine(content);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(where, 0, Qt::AlignTop);
+    middle->addWidget(purchasedWhere(content), 0, Qt::AlignTop);
     middle->addSpacing(8);
-    middle->addWidget(preferences, 0, Qt::AlignTop);
+    middle->addWidget(programPreferences(content), 0, Qt::AlignTop);
     middle->addStretch();
-
-    // Purchase, loan or lease, current odometer: three frames of rows that stand equally tall,
-    // their lines starting at the top.
-    const auto rowsOf = [&](const QString& title, const char* name) {
-        QGroupBox* box = ui::frame(title, name, content);
-        ui::FormRows rows(box);
-        box->setLayout(rows.grid());
-        rows.grid()->setHorizontalSpacing(8);
-        rows.grid()->setColumnStretch(2, 1);
-        rows.grid()->setAlignment(Qt::AlignTop);
-        return std::pair {box, rows};
-    };
-    auto [purchase, purchaseRows] = rowsOf(tr("Purchase Information"), "fraPurchaseInformation");
-    purchaseRows.add(tr("Date P&urchased"), text("AutPurDate", 10));
-    purchaseRows.add(tr("Purchase P&rice"), number("AutPrice", kAmountPattern, 12));
-    purchaseRows.add(tr("Purchase %1").arg(distance), number("AutStrMile", kDistancePattern, 10));
-    auto [lease, leaseRows] = rowsOf(tr("Loan/Lease Info"), "fraLoanLeaseInfo");
-    QLineEdit* months = text("AutLseMths", 5);
-    months->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    leaseRows.add(tr("Mont&hs"), months);
-    leaseRows.add(tr("Endin&g %1").arg(m_metric ? tr("Kilometers") : tr("Mileage")),
-        number("AutLseEndMile", kDistancePattern, 10));
-    auto [current, currentRows] = rowsOf(tr("Current Information"), "fraCurrentInformation");
-    currentRows.add(tr("Current %1").arg(m_metric ? tr("K&ilometers") : tr("M&ileage")),
-        number("AutOdo", kDistancePattern, 10));
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(purchase);
-    bottom->addSpacing(8);
-    bottom->addWidget(lease);
-    bottom->addSpacing(8);
-    bottom->addWidget(current);
-    bottom->addStretch();
+    QBoxLayout* bottom = purchaseFrames(content);
 
     m_save = ui::button(tr("Save"), "btnSave", this);
     m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
@@ -211,13 +132,13 @@ void Aut::buildLayout()
     layout->setSpacing(10);
     layout->addWidget(makeHeading(tr("Automobile Information"), content));
     layout->addSpacing(6);
-    layout->addLayout(nameLine);
+    layout->addLayout(names);
     layout->addLayout(middle);
     layout->addLayout(bottom);
     layout->addStretch();
 
     ui::fillWithScrolling(this, content, ui::footButtons(m_save, m_cancel));
-    ui::stackWhenNarrow(this, content, {nameLine, middle, bottom});
+    ui::stackWhenNarrow(this, content, {names, middle, bottom});
 
     // Tab order: the fields as listed, the flags, the buttons beside them, Save, Cancel.
     QList<QWidget*> order;
@@ -234,6 +155,105 @@ void Aut::buildLayout()
     });
     connect(m_insurance, &QPushButton::clicked, this, &Aut::openInsurance);
     connect(m_parts, &QPushButton::clicked, this, &Aut::openParts);
+}
+
+QBoxLayout* Aut::nameLine(QWidget* content)
+{
+    // Each caption stays with its field when the line stands as a column.
+    auto* line = new QHBoxLayout;
+    line->setSpacing(16);
+    for (const auto& [label, field] :
+        {std::pair {tr("Automobile &Name"), textBox("AutNam", 26, content)},
+            std::pair {tr("&VIN"), textBox("AutVinNbr", 20, content)},
+            std::pair {tr("&License"), textBox("AutLicNbr", 10, content)}}) {
+        QHBoxLayout* part = ui::captionedField(label, field, content);
+        part->addStretch();
+        line->addLayout(part);
+    }
+    line->addStretch();
+    return line;
+}
+
+QGroupBox* Aut::purchasedWhere(QWidget* content)
+{
+    QGroupBox* where = ui::frame(tr("Purchased Where"), "fraPurchasedWhere", content);
+    ui::FormRows rows(where);
+    where->setLayout(rows.grid());
+    rows.grid()->setHorizontalSpacing(8);
+    rows.add(tr("&Dealership"), textBox("AutPurDlr", 30, content), 3);
+    rows.add(tr("Street &Address"), textBox("AutPurAdr1", 30, content), 3);
+    QLineEdit* city = textBox("AutPurCity", 16, content);
+    QLineEdit* state = textBox("AutPurSt", 4, content);
+    QLineEdit* zip = textBox("AutPurZip", 9, content);
+    rows.add(tr("&City, State && Zip"), ui::addressLine(city, state, zip, where), city, 3);
+    const auto person = [&](const QString& label, const char* who, const char* phone) {
+        rows.add(label, textBox(who, 22, content));
+        rows.then(tr("Phone"), textBox(phone, 14, content), Qt::AlignRight);
+    };
+    person(tr("Sales&person"), "AutPurSlsmn", "AutPurSlsmnPh");
+    person(tr("Sales &Manager"), "AutPurSlsMgr", "AutPurSlsMgrPh");
+    person(tr("Repair &Tech"), "AutPurRepTech", "AutPurRepTechPh");
+    rows.grid()->setColumnStretch(4, 1);
+    return where;
+}
+
+QGroupBox* Aut::programPreferences(QWidget* content)
+{
+    QGroupBox* box = ui::frame(tr("Program Preferences"), "fraProgramPreferences", content);
+    m_proc = ui::checkBox(tr("Include this Auto in program proce&ssing"), "AutProc", box);
+    m_strChk
+        = ui::checkBox(tr("Include this Auto in the Startup Chec&k function"), "AutStrChk", box);
+    m_tasks = ui::button(tr("Automotive Tasks"), "btnTasks", box);
+    m_insurance = ui::button(tr("Insurance In&formation"), "btnInsurance", box);
+    m_parts = ui::button(tr("Rec&ommended Parts && Fluids"), "btnParts", box);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(m_proc);
+    layout->addWidget(m_strChk);
+    layout->addSpacing(12);
+    for (QPushButton* b : {m_tasks, m_insurance, m_parts}) {
+        b->setMinimumWidth(m_parts->sizeHint().width() + 24);
+        layout->addWidget(b, 0, Qt::AlignHCenter);
+    }
+    layout->addStretch();
+    return box;
+}
+
+QBoxLayout* Aut::purchaseFrames(QWidget* content)
+{
+    // Three frames of rows that stand equally tall, their lines starting at the top.
+    const auto rowsOf = [&](const QString& title, const char* name) {
+        QGroupBox* box = ui::frame(title, name, content);
+        ui::FormRows rows(box);
+        box->setLayout(rows.grid());
+        rows.grid()->setHorizontalSpacing(8);
+        rows.grid()->setColumnStretch(2, 1);
+        rows.grid()->setAlignment(Qt::AlignTop);
+        return std::pair {box, rows};
+    };
+    const QString distance = m_metric ? tr("Kilom&eters") : tr("Mil&eage");
+    auto [purchase, purchaseRows] = rowsOf(tr("Purchase Information"), "fraPurchaseInformation");
+    purchaseRows.add(tr("Date P&urchased"), textBox("AutPurDate", 10, content));
+    purchaseRows.add(tr("Purchase P&rice"), numberBox("AutPrice", kAmountPattern, 12, content));
+    purchaseRows.add(
+        tr("Purchase %1").arg(distance), numberBox("AutStrMile", kDistancePattern, 10, content));
+    auto [lease, leaseRows] = rowsOf(tr("Loan/Lease Info"), "fraLoanLeaseInfo");
+    QLineEdit* months = textBox("AutLseMths", 5, content);
+    months->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    leaseRows.add(tr("Mont&hs"), months);
+    leaseRows.add(tr("Endin&g %1").arg(m_metric ? tr("Kilometers") : tr("Mileage")),
+        numberBox("AutLseEndMile", kDistancePattern, 10, content));
+    auto [current, currentRows] = rowsOf(tr("Current Information"), "fraCurrentInformation");
+    currentRows.add(tr("Current %1").arg(m_metric ? tr("K&ilometers") : tr("M&ileage")),
+        numberBox("AutOdo", kDistancePattern, 10, content));
+
+    auto* line = new QHBoxLayout;
+    line->addWidget(purchase);
+    line->addSpacing(8);
+    line->addWidget(lease);
+    line->addSpacing(8);
+    line->addWidget(current);
+    line->addStretch();
+    return line;
 }
 
 QLineEdit* Aut::field(const QString& name) const

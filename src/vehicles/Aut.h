@@ -6,7 +6,9 @@
 #include <QHash>
 
 class FormattedEdit;
+class QBoxLayout;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,13 @@ public:
 
 private:
     void buildLayout();
+    // The screen's parts: each field made by these is read and shown by its name.
+    QLineEdit* textBox(const char* name, int chars, QWidget* parent);
+    FormattedEdit* numberBox(const char* name, const QString& pattern, int chars, QWidget* parent);
+    QBoxLayout* nameLine(QWidget* content);
+    QGroupBox* purchasedWhere(QWidget* content);
+    QGroupBox* programPreferences(QWidget* content);
+    QBoxLayout* purchaseFrames(QWidget* content);
     void load();
     void showForm(const VehicleForm& form);
     VehicleForm readForm() const;

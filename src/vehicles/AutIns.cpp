@@ -76,25 +76,29 @@ AutIns::AutIns(Workspace& workspace, QWidget* parent)
     load();
 }
 
+QLineEdit* AutIns::textBox(const char* name, int chars, QWidget* parent)
+{
+    QLineEdit* edit = ui::textField(name, chars, parent);
+    m_fields.insert(QLatin1String(name), edit);
+    return edit;
+}
+
+FormattedEdit* AutIns::amountBox(const char* name, QWidget* parent)
+{
+    FormattedEdit* edit = ui::numberField(name, kAmountPattern, kAmountChars, parent);
+    m_fields.insert(QLatin1String(name), edit);
+    m_premiums.append(edit);
+    edit->installEventFilter(this);
+    return edit;
+}
+
 void AutIns::buildLayout()
 {
     auto* content = new QWidget;
-    const auto text = [&](const char* name, int chars, QWidget* parent) {
-        QLineEdit* edit = ui::textField(name, chars, parent);
-        m_fields.insert(QLatin1String(name), edit);
-        return edit;
-    };
-    const auto amount = [&](const char* name, QWidget* parent) {
-        FormattedEdit* edit = ui::numberField(name, kAmountPattern, kAmountChars, parent);
-        m_fields.insert(QLatin1String(name), edit);
-        m_premiums.append(edit);
-        edit->installEventFilter(this);
-        return edit;
-    };
 
     // Policy line
-    QLineEdit* policy = text("InsPlcyNbr", 24, content);
-    QLineEdit* deductible = text("InsDed", 10, content);
+    QLineEdit* policy = textBox("InsPlcyNbr", 24, content);
+    QLineEdit* deductible = textBox("InsDed", 10, content);
     deductible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* policyLine = new QHBoxLayout;
     policyLine->addWidget(ui::caption(tr("Policy &Number"), policy, content));
@@ -104,68 +108,17 @@ void AutIns::buildLayout()
     policyLine->addWidget(deductible);
     policyLine->addStretch();
 
-    // Company and agent: the same five lines each.
-    const auto addressFrame = [&](const QString& title, const char* frameName,
-                                  const char* nameField, const char* street, const char* city,
-                                  const char* state, const char* zip, const char* phone,
-                                  const char* fax) {
-        QGroupBox* box = ui::frame(title, frameName, content);
-        ui::FormRows rows(box);
-        box->setLayout(rows.grid());
-        rows.grid()->setHorizontalSpacing(8);
-        rows.add(tr("Na&me"), text(nameField, 26, box));
-        rows.add(tr("Street &Address"), text(street, 26, box));
-        QLineEdit* cityField = text(city, 14, box);
-        rows.add(tr("&City, State && Zip"),
-            ui::addressLine(cityField, text(state, 4, box), text(zip, 9, box), box), cityField);
-        rows.add(tr("&Phone"), text(phone, 16, box));
-        rows.add(tr("&Fax"), text(fax, 16, box));
-        rows.grid()->setColumnStretch(2, 1);
-        return box;
-    };
     auto* addresses = new QHBoxLayout;
     addresses->addWidget(
-        addressFrame(tr("Company Information"), "fraCompanyInformation", "InsCmpName", "InsCmpAdr1",
-            "InsCmpCity", "InsCmpSt", "InsCmpZip", "InsCmpPh", "InsCmpFax"));
+        addressFrame(content, tr("Company Information"), "fraCompanyInformation", "InsCmpName",
+            "InsCmpAdr1", "InsCmpCity", "InsCmpSt", "InsCmpZip", "InsCmpPh", "InsCmpFax"));
     addresses->addSpacing(8);
-    addresses->addWidget(addressFrame(tr("Agent Information"), "fraAgentInformation", "InsAgtName",
-        "InsAgtAdr1", "InsAgtCity", "InsAgtSt", "InsAgtZip", "InsAgtPh", "InsAgtFax"));
+    addresses->addWidget(
+        addressFrame(content, tr("Agent Information"), "fraAgentInformation", "InsAgtName",
+            "InsAgtAdr1", "InsAgtCity", "InsAgtSt", "InsAgtZip", "InsAgtPh", "InsAgtFax"));
     addresses->addStretch();
 
-    // Annual premiums: the named coverages on the left, towing, rental and the user's own
-    // coverages on the right with the total under their amounts.
-    QGroupBox* premiums = ui::frame(tr("Annual Premiums"), "fraAnnualPremiums", content);
-    auto* grid = new QGridLayout(premiums);
-    grid->setHorizontalSpacing(8);
-    ui::FormRows named(grid, premiums, 0);
-    named.add(tr("&Liability"), amount("InsLiab", premiums));
-    named.add(tr("C&omprehensive"), amount("InsComp", premiums));
-    named.add(tr("Coll&ision"), amount("InsColl", premiums));
-    named.add(tr("P&roperty Damage, Liability"), amount("InsPropDmg", premiums));
-    named.add(tr("&Bodily Injury, Liability"), amount("InsBodInj", premiums));
-    named.add(tr("Medical Pa&yments"), amount("InsMedPymt", premiums));
-    grid->setColumnMinimumWidth(2, 24);
-    ui::FormRows others(grid, premiums, 3);
-    others.add(tr("&Towing and Labor"), amount("InsTowLbr", premiums));
-    others.add(tr("Rental Car E&xpense"), amount("InsRentCar", premiums));
-    for (const auto& [name, premium] : {std::pair {"InsUD01", "InsUP01"},
-             std::pair {"InsUD02", "InsUP02"}, std::pair {"InsUD03", "InsUP03"}}) {
-        QLineEdit* description = text(name, 18, premiums);
-        description->setPlaceholderText(tr("Other coverage"));
-        others.add(description, amount(premium, premiums));
-    }
-    m_total = ui::boldLabel(QString(), premiums);
-    m_total->setObjectName(QStringLiteral("lblTotal"));
-    m_total->setFrameShape(QFrame::Box);
-    m_total->setFrameShadow(QFrame::Plain);
-    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_total->setMargin(3);
-    m_total->setMinimumWidth(m_premiums.first()->width());
-    QLabel* totalCaption = ui::boldLabel(tr("Total"), premiums);
-    totalCaption->setObjectName(QStringLiteral("lblTotalCaption"));
-    others.add(totalCaption, m_total, Qt::AlignRight);
-    grid->setColumnStretch(5, 1);
-
+    QGroupBox* premiums = premiumsFrame(content);
     auto* premiumLine = new QHBoxLayout;
     premiumLine->addWidget(premiums);
     premiumLine->addStretch();
@@ -194,6 +147,65 @@ void AutIns::buildLayout()
 
     connect(m_save, &QPushButton::clicked, this, &AutIns::save);
     connect(m_cancel, &QPushButton::clicked, this, &AutIns::cancel);
+}
+
+// Company and agent: the same five lines each.
+QGroupBox* AutIns::addressFrame(QWidget* content, const QString& title, const char* frameName,
+    const char* nameField, const char* street, const char* city, const char* state, const char* zip,
+    const char* phone, const char* fax)
+{
+    QGroupBox* box = ui::frame(title, frameName, content);
+    ui::FormRows rows(box);
+    box->setLayout(rows.grid());
+    rows.grid()->setHorizontalSpacing(8);
+    rows.add(tr("Na&me"), textBox(nameField, 26, box));
+    rows.add(tr("Street &Address"), textBox(street, 26, box));
+    QLineEdit* cityField = textBox(city, 14, box);
+    rows.add(tr("&City, State && Zip"),
+        ui::addressLine(cityField, textBox(state, 4, box), textBox(zip, 9, box), box), cityField);
+    rows.add(tr("&Phone"), textBox(phone, 16, box));
+    rows.add(tr("&Fax"), textBox(fax, 16, box));
+    rows.grid()->setColumnStretch(2, 1);
+    return box;
+}
+
+// Annual premiums: the named coverages on the left, towing, rental and the user's own
+// coverages on the right with the total under their amounts.
+QGroupBox* AutIns::premiumsFrame(QWidget* content)
+{
+    QGroupBox* premiums = ui::frame(tr("Annual Premiums"), "fraAnnualPremiums", content);
+    auto* grid = new QGridLayout(premiums);
+    grid->setHorizontalSpacing(8);
+    ui::FormRows named(grid, premiums, 0);
+    named.add(tr("&Liability"), amountBox("InsLiab", premiums));
+    named.add(tr("C&omprehensive"), amountBox("InsComp", premiums));
+    named.add(tr("Coll&ision"), amountBox("InsColl", premiums));
+    named.add(tr("P&roperty Damage, Liability"), amountBox("InsPropDmg", premiums));
+    named.add(tr("&Bodily Injury, Liability"), amountBox("InsBodInj", premiums));
+    named.add(tr("Medical Pa&yments"), amountBox("InsMedPymt", premiums));
+    grid->setColumnMinimumWidth(2, 24);
+    ui::FormRows others(grid, premiums, 3);
+    others.add(tr("&Towing and Labor"), amountBox("InsTowLbr", premiums));
+    others.add(tr("Rental Car E&xpense"), amountBox("InsRentCar", premiums));
+    for (const auto& [name, premium] : {std::pair {"InsUD01", "InsUP01"},
+             std::pair {"InsUD02", "InsUP02"}, std::pair {"InsUD03", "InsUP03"}}) {
+        QLineEdit* description = textBox(name, 18, premiums);
+        description->setPlaceholderText(tr("Other coverage"));
+        others.add(description, amountBox(premium, premiums));
+    }
+    m_total = ui::boldLabel(QString(), premiums);
+    m_total->setObjectName(QStringLiteral("lblTotal"));
+    m_total->setFrameShape(QFrame::Box);
+    m_total->setFrameShadow(QFrame::Plain);
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_total->setMargin(3);
+    m_total->setMinimumWidth(m_premiums.first()->width());
+    QLabel* totalCaption = ui::boldLabel(tr("Total"), premiums);
+    totalCaption->setObjectName(QStringLiteral("lblTotalCaption"));
+    others.add(totalCaption, m_total, Qt::AlignRight);
+    grid->setColumnStretch(5, 1);
+
+    return premiums;
 }
 
 void AutIns::load()

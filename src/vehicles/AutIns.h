@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+class FormattedEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +30,13 @@ protected:
 
 private:
     void buildLayout();
+    // The screen's parts: each field made by these is read and shown by its name.
+    QLineEdit* textBox(const char* name, int chars, QWidget* parent);
+    FormattedEdit* amountBox(const char* name, QWidget* parent);
+    QGroupBox* addressFrame(QWidget* content, const QString& title, const char* frameName,
+        const char* nameField, const char* street, const char* city, const char* state,
+        const char* zip, const char* phone, const char* fax);
+    QGroupBox* premiumsFrame(QWidget* content);
     void load();
     InsuranceForm readForm() const;
     void showForm(const InsuranceForm& form);

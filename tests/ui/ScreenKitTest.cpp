@@ -1,9 +1,12 @@
 #include "ScreenEnv.h"
 #include "TestMain.h"
 
+#include "shell/Options.h"
 #include "tasks/AutTsk.h"
 #include "transactions/Log.h"
+#include "transactions/LogGas.h"
 #include "transactions/LogMnt.h"
+#include "transactions/LogOth.h"
 #include "transactions/TransactionListModel.h"
 #include "ui/ChildScreen.h"
 #include "ui/PaddedHeader.h"
@@ -11,12 +14,15 @@
 #include "vehicles/Aut.h"
 #include "vehicles/AutSel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -186,6 +192,57 @@ private slots:
             auto* list = child<QListWidget>(QStringLiteral("LogMnt"), ws, name);
             QVERIFY2(list->minimumHeight() >= 8 * list->fontMetrics().lineSpacing(), name);
         }
+    }
+
+    // Every caption's access key puts the focus on a field of its own screen: a caption made
+    // apart from its field would leave its key going nowhere.
+    void everyAccessKeyReachesAField()
+    {
+        ScreenEnv e;
+        TestWorkspace& ws = e.workspace;
+        {
+            const Database db = e.db();
+            db.exec(QStringLiteral("INSERT INTO Aut (AutKey, AutUse, AutNam, AutProc, AutStrChk) "
+                                   "VALUES (1, 0, 'Coupe', -1, -1)"));
+        }
+        e.env.prompts.queueNo();
+        AddAutomobile(ws);
+        for (const char* door : {"btnInsurance", "btnParts", "btnTasks"})
+            child(QStringLiteral("Aut"), ws, door)->click();
+        child(QStringLiteral("AutTsk"), ws, "btnAdd")->click();
+        ws.openScreen(new Log(ws), Workspace::Size::Maximized);
+        ChildScreen* log = ws.findScreen(QStringLiteral("Log"));
+        for (const char* item : {"mnuLogImport", "mnuLogExport", "mnuAutAnalysis",
+                 "mnuAutTaskCheck", "mnuRptReports", "mnuRptGraphs", "mnuLogLoan", "mnuLogLease"})
+            log->findChild<QAction*>(QLatin1String(item))->trigger();
+        AddGasTransaction(ws);
+        AddMaintenanceTransaction(ws);
+        AddOtherTransaction(ws);
+        ChooseAutomobile(ws, kAutSelModify);
+        ws.openScreen(new Options(ws), Workspace::Size::Normal);
+        QStringList opened;
+        for (ChildScreen* screen : ws.screens())
+            opened << screen->objectName();
+        QVERIFY2(opened.size() == 19, qPrintable(opened.join(QLatin1Char(' '))));
+
+        int keys = 0;
+        for (ChildScreen* screen : ws.screens()) {
+            for (const QLabel* label : screen->findChildren<QLabel*>()) {
+                const QString text = label->text();
+                // An access key is "&" before a letter ("&&" is an ampersand shown).
+                static const QRegularExpression accessKey(QStringLiteral("(^|[^&])(&&)*&\\w"));
+                if (!accessKey.match(text).hasMatch())
+                    continue;
+                ++keys;
+                const QWidget* field = label->buddy();
+                while (field && field->focusProxy())
+                    field = field->focusProxy();
+                QVERIFY2(
+                    field && screen->isAncestorOf(field) && field->focusPolicy() != Qt::NoFocus,
+                    qPrintable(screen->objectName() + QStringLiteral(": ") + text));
+            }
+        }
+        QVERIFY(keys > 60);
     }
 
     // The screens as the user leaves them: each goes back to where it was opened from, never

@@ -101,27 +101,15 @@ private slots:
     void selectionState_data()
     {
         QTest::addColumn<bool>("metric");
-        QTest::addColumn<QStringList>("captions");
-        QTest::newRow("US") << false
-                            << QStringList {QStringLiteral("Mileage Trend"),
-                                   QStringLiteral("Mileage Accrued"),
-                                   QStringLiteral("Combined Transactions (Cost)"),
-                                   QStringLiteral("Gasoline Miles-per-Gallon"),
-                                   QStringLiteral("Gasoline Price-per-Gallon"),
-                                   QStringLiteral("Loan/Lease Watch")};
-        QTest::newRow("metric") << true
-                                << QStringList {QStringLiteral("Kilometer Trend"),
-                                       QStringLiteral("Kilometers Accrued"),
-                                       QStringLiteral("Combined Transactions (Cost)"),
-                                       QStringLiteral("Gasoline Kilometers-per-Liter"),
-                                       QStringLiteral("Gasoline Price-per-Liter"),
-                                       QStringLiteral("Loan/Lease Watch")};
+        QTest::newRow("US") << false;
+        QTest::newRow("metric") << true;
     }
 
+    // The graphs' check boxes show their captions in the user's units, in the order of the
+    // table of graphs (whose names GraphsTest pins down).
     void selectionState()
     {
         QFETCH(bool, metric);
-        QFETCH(QStringList, captions);
         Fixture f;
         f.env.settings->setValue(QStringLiteral("Options"), QStringLiteral("USMeas"),
             metric ? QStringLiteral("1") : QStringLiteral("0"));
@@ -138,13 +126,16 @@ private slots:
         QCOMPARE(f.field<QLineEdit>(QStringLiteral("tboxDateEnd"))->text(),
             QStringLiteral("12/31/9999"));
         QCOMPARE(f.field<QComboBox>(QStringLiteral("AutKey"))->currentIndex(), -1);
-        QStringList shown;
+        QStringList shown, captions;
         for (const GraphKind kind : graphKinds()) {
             auto* box = f.field<QCheckBox>(graphControlName(kind));
             shown.append(box->text());
+            captions.append(graphCaption(kind, metric));
             QVERIFY(!box->isChecked());
         }
         QCOMPARE(shown, captions);
+        const QList<QCheckBox*> boxes = f.screen()->findChildren<QCheckBox*>();
+        QCOMPARE(boxes.size(), graphKinds().size());
         QVERIFY(!f.field(QStringLiteral("btnPrint"))->isVisible());
         QVERIFY(!f.field(QStringLiteral("Graph1"))->isVisible());
         QCOMPARE(f.field<QPushButton>(QStringLiteral("btnExit"))->text(), QStringLiteral("Exit"));

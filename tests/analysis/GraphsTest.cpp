@@ -233,6 +233,31 @@ private slots:
         QCOMPARE(points(buildMonthlyGraph(kind, rows, false)), expected);
     }
 
+    // Every graph in the screen's order, with its check box, its captions in either units and
+    // its name on the command line.
+    void namesOfEveryGraph()
+    {
+        const QStringList expected = {
+            "cboxMileTrnd|Mileage Trend|Kilometer Trend|mileage-trend",
+            "cboxMileAccr|Mileage Accrued|Kilometers Accrued|mileage-accrued",
+            "cboxCost|Combined Transactions (Cost)|Combined Transactions (Cost)|cost",
+            "cboxGasMPG|Gasoline Miles-per-Gallon|Gasoline Kilometers-per-Liter|economy",
+            "cboxGasPPG|Gasoline Price-per-Gallon|Gasoline Price-per-Liter|price",
+            "cboxLease|Loan/Lease Watch|Loan/Lease Watch|lease",
+        };
+        QStringList names;
+        for (const GraphKind kind : graphKinds()) {
+            names.append(QStringList {graphControlName(kind), graphCaption(kind, false),
+                graphCaption(kind, true), graphCommandName(kind)}
+                             .join(QLatin1Char('|')));
+            QCOMPARE(graphFromCommandName(graphCommandName(kind)), kind);
+        }
+        QCOMPARE(names, expected);
+        QCOMPARE(graphCommandNames().join(QLatin1Char('|')),
+            QStringLiteral("mileage-trend|mileage-accrued|cost|economy|price|lease"));
+        QCOMPARE(graphFromCommandName(QStringLiteral("pie")), std::nullopt);
+    }
+
     void monthlyGraphSettings()
     {
         const std::vector<LogRow> rows = {logRow(Kind::Gas, day(2026, 1), 1000, 10, 2.5, -1, 25),

@@ -184,18 +184,12 @@ std::optional<TransactionList> Log::readWholeList(qint32 filterAutKey)
 
 int Log::selectedRow() const
 {
-    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    return ui::selectedRow(m_grid);
 }
 
 void Log::selectRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    const QModelIndex index = m_model->index(row, TransactionListModel::ColLogDate);
-    m_grid->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_grid->scrollTo(index);
+    ui::selectRow(m_grid, row, TransactionListModel::ColLogDate);
 }
 
 void Log::chooseFilter(int index)

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -173,6 +174,22 @@ QTableView* recordTable(const char* name, QWidget* parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(table->fontMetrics().height() + 6);
     return table;
+}
+
+int selectedRow(const QTableView* table)
+{
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void selectRow(QTableView* table, int row, int column)
+{
+    if (!table->model() || row < 0 || row >= table->model()->rowCount())
+        return;
+    const QModelIndex index = table->model()->index(row, column);
+    table->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table->scrollTo(index);
 }
 
 QGroupBox* frame(const QString& title, const char* name, QWidget* parent)

@@ -51,6 +51,11 @@ QProgressBar* progressBar(const char* name, int steps, QWidget* parent);
 // A read-only grid of records: whole rows selected, one line a row, no row numbers, and Tab
 // leaving it rather than moving between its cells. Its model and columns are the screen's.
 QTableView* recordTable(const char* name, QWidget* parent);
+// The row chosen in a record table; -1 when none is.
+int selectedRow(const QTableView* table);
+// Chooses a row, its cell in `column` the current one, and scrolls to it; a row that is not
+// there changes nothing.
+void selectRow(QTableView* table, int row, int column);
 // A frame around a group of fields.
 QGroupBox* frame(const QString& title, const char* name, QWidget* parent);
 

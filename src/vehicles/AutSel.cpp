@@ -112,18 +112,12 @@ void AutSel::reread()
 
 int AutSel::selectedRow() const
 {
-    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    return ui::selectedRow(m_grid);
 }
 
 void AutSel::selectRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
-        return;
-    const QModelIndex index = m_model->index(row, AutomobileListModel::ColAutNam);
-    m_grid->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_grid->scrollTo(index);
+    ui::selectRow(m_grid, row, AutomobileListModel::ColAutNam);
 }
 
 void AutSel::confirm()

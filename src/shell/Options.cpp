@@ -5,6 +5,7 @@
 #include "common/Settings.h"
 #include "shell/OptionsValues.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenLook.h"
 #include "ui/Workspace.h"
 
@@ -28,73 +29,53 @@ Options::Options(Workspace& workspace, QWidget* parent)
 {
     setWindowTitle(tr("Options"));
     applyScreenFace(this);
-    QLabel* heading = makeHeading(tr("Options"), this);
-
-    auto* measurements = new QLabel(tr("Measurements"), this);
-    m_mpg = new QCheckBox(tr("Miles/Gallon"), this);
-    m_mpg->setObjectName(QStringLiteral("cboxMPG"));
-    m_kpl = new QCheckBox(tr("Kilometers/Liter"), this);
-    m_kpl->setObjectName(QStringLiteral("cboxKPL"));
-    auto* varianceLabel = new QLabel(tr("MPG Variance %"), this);
-    m_variance = new QLineEdit(this);
-    m_variance->setObjectName(QStringLiteral("tboxMPGVar"));
+    m_mpg = ui::checkBox(tr("Miles/Gallon"), "cboxMPG", this);
+    m_kpl = ui::checkBox(tr("Kilometers/Liter"), "cboxKPL", this);
+    m_variance = ui::textField("tboxMPGVar", 0, this);
     m_variance->setMaximumWidth(80);
-    varianceLabel->setBuddy(m_variance);
-    auto* backupsLabel = new QLabel(tr("Backups"), this);
-    m_besideEach = new QRadioButton(tr("Beside each &database"), this);
-    m_besideEach->setObjectName(QStringLiteral("optBackupBeside"));
-    m_inFolder = new QRadioButton(tr("In this &folder:"), this);
-    m_inFolder->setObjectName(QStringLiteral("optBackupFolder"));
+    m_besideEach = ui::radioButton(tr("Beside each &database"), "optBackupBeside", this);
+    m_inFolder = ui::radioButton(tr("In this &folder:"), "optBackupFolder", this);
     auto* backupChoice = new QButtonGroup(this);
     backupChoice->addButton(m_besideEach);
     backupChoice->addButton(m_inFolder);
-    m_backupFolder = new QLineEdit(this);
-    m_backupFolder->setObjectName(QStringLiteral("tboxBackupFolder"));
-    m_backupFolder->setMinimumWidth(m_backupFolder->fontMetrics().averageCharWidth() * 40);
-    m_backupFolder->setMaximumWidth(m_backupFolder->fontMetrics().averageCharWidth() * 72);
-    m_browse = new QPushButton(tr("&Browse..."), this);
-    m_browse->setObjectName(QStringLiteral("btnBackupFolder"));
-    m_browse->setAutoDefault(false);
+    m_backupFolder = ui::textField("tboxBackupFolder", 0, this);
+    m_backupFolder->setMinimumWidth(ui::charWidths(m_backupFolder, 40));
+    m_backupFolder->setMaximumWidth(ui::charWidths(m_backupFolder, 72));
+    m_browse = ui::button(tr("&Browse..."), "btnBackupFolder", this);
     auto* backupNote = new QLabel(tr("Drivetally keeps a backup of the database each time it is "
                                      "opened and before work that removes much at once, in a "
                                      "folder named after the database."),
         this);
     backupNote->setWordWrap(true);
-    m_save = new QPushButton(tr("Save"), this);
-    m_save->setObjectName(QStringLiteral("btnSave"));
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_save = ui::button(tr("Save"), "btnSave", this);
+    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
 
-    auto* form = new QGridLayout;
-    form->addWidget(measurements, 0, 0, 1, 2);
-    form->addWidget(m_mpg, 1, 1);
-    form->addWidget(m_kpl, 2, 1);
-    form->addWidget(varianceLabel, 3, 0, 1, 2);
-    form->addWidget(m_variance, 4, 1, Qt::AlignLeft);
-    form->addWidget(backupsLabel, 5, 0, 1, 2);
-    form->addWidget(m_besideEach, 6, 1);
+    // Each caption over its fields, which stand indented under it.
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_inFolder);
     folderRow->addWidget(m_backupFolder, 1);
     folderRow->addWidget(m_browse);
     folderRow->addStretch();
-    form->addLayout(folderRow, 7, 1);
-    form->addWidget(backupNote, 8, 1);
-    form->setColumnStretch(1, 1);
-    form->setColumnMinimumWidth(0, 24);
-    form->setVerticalSpacing(8);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    buttons->addStretch();
+    ui::FormRows form(this);
+    form.wide(new QLabel(tr("Measurements"), this), 2, {});
+    form.under(m_mpg);
+    form.under(m_kpl);
+    form.wide(ui::caption(tr("MPG Variance %"), m_variance, this), 2, {});
+    form.under(m_variance, 1, Qt::AlignLeft);
+    form.wide(new QLabel(tr("Backups"), this), 2, {});
+    form.under(m_besideEach);
+    form.under(folderRow);
+    form.under(backupNote);
+    form.grid()->setColumnStretch(1, 1);
+    form.grid()->setColumnMinimumWidth(0, 24);
+    form.grid()->setVerticalSpacing(8);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addWidget(makeHeading(tr("Options"), this));
     layout->addSpacing(12);
-    layout->addLayout(form);
+    layout->addLayout(form.grid());
     layout->addSpacing(16);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow({m_save, m_cancel}));
     layout->addStretch();
     layout->setContentsMargins(24, 16, 24, 16);
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
@@ -134,6 +135,13 @@ QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent, C
     if (side == CheckCaption::First)
         box->setLayoutDirection(Qt::RightToLeft);
     return box;
+}
+
+QRadioButton* radioButton(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* choice = new QRadioButton(caption, parent);
+    choice->setObjectName(QLatin1String(name));
+    return choice;
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
@@ -362,6 +370,13 @@ void FormRows::under(QWidget* widget, int columns, Qt::Alignment alignment)
 {
     ++m_row;
     m_grid->addWidget(widget, m_row, m_first + 1, 1, columns, alignment);
+    m_next = columns < 0 ? -1 : m_first + 1 + columns;
+}
+
+void FormRows::under(QLayout* line, int columns)
+{
+    ++m_row;
+    m_grid->addLayout(line, m_row, m_first + 1, 1, columns);
     m_next = columns < 0 ? -1 : m_first + 1 + columns;
 }
 

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class QWidget;
 
@@ -44,6 +45,8 @@ QComboBox* choiceField(const char* name, int chars, QWidget* parent);
 enum class CheckCaption { After, First };
 QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent,
     CheckCaption side = CheckCaption::After);
+// One of a group of choices (the group is the screen's QButtonGroup).
+QRadioButton* radioButton(const QString& caption, const char* name, QWidget* parent);
 QPushButton* button(const QString& text, const char* name, QWidget* parent);
 // A text the program writes (a result, a state, a summary), wrapped when `wrap`.
 QLabel* shownText(const char* name, QWidget* parent, bool wrap = false);
@@ -120,6 +123,7 @@ public:
     void then(QWidget* widget, int columns = 1);
     // A row with nothing in the caption's column: the widget under the fields, across `columns`.
     void under(QWidget* widget, int columns = 1, Qt::Alignment alignment = {});
+    void under(QLayout* line, int columns = 1);
     // A row across the caption's column and the next `columns - 1` (a check box, a button).
     void wide(QWidget* widget, int columns = 2, Qt::Alignment alignment = Qt::AlignLeft);
 

@@ -46,50 +46,37 @@ Restore::Restore(Workspace& workspace, QWidget* parent)
 {
     setWindowTitle(tr("Restore from Backup"));
     applyScreenFace(this);
-    QLabel* heading = makeHeading(tr("Restore from Backup"), this);
-
-    m_where = new QLabel(this);
-    m_where->setObjectName(QStringLiteral("lblBackups"));
-    m_where->setWordWrap(true);
+    m_where = ui::shownText("lblBackups", this, true);
     m_where->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_model = new BackupListModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdBackups"));
+    m_grid = ui::recordTable("grdBackups", this);
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(false);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
-    m_grid->verticalHeader()->setVisible(false);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
-    const QFontMetrics metrics(m_grid->font());
-    const auto chars = [&](int count) { return metrics.averageCharWidth() * count + 16; };
+    const auto chars = [&](int count) { return ui::charWidths(m_grid, count) + 16; };
     m_grid->setColumnWidth(BackupListModel::ColTaken, chars(22));
     m_grid->setColumnWidth(BackupListModel::ColSize, chars(10));
     m_grid->setColumnWidth(BackupListModel::ColAutomobiles, chars(12));
     m_grid->setColumnWidth(BackupListModel::ColTransactions, chars(13));
     // What was about to happen takes what room is left.
     header->setSectionResizeMode(BackupListModel::ColOccasion, QHeaderView::Stretch);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
 
     m_restore = ui::button(tr("&Restore"), "btnRestore", this);
     m_exit = ui::button(tr("E&xit"), "btnExit", this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addWidget(makeHeading(tr("Restore from Backup"), this));
     layout->addWidget(m_where);
     layout->addWidget(m_grid, 1);
     layout->addLayout(ui::footButtons(m_restore, m_exit));
     layout->setContentsMargins(24, 16, 24, 16);
 
-    setTabOrder(m_grid, m_restore);
-    setTabOrder(m_restore, m_exit);
+    ui::tabOrder({m_grid, m_restore, m_exit});
 
     connect(m_grid, &QTableView::doubleClicked, this, &Restore::restoreChosen);
     connect(m_restore, &QPushButton::clicked, this, &Restore::restoreChosen);
@@ -125,8 +112,7 @@ void Restore::reread()
 
 int Restore::selectedRow() const
 {
-    const QModelIndexList rows = m_grid->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return ui::selectedRow(m_grid);
 }
 
 void Restore::restoreChosen()

@@ -118,10 +118,12 @@ int runImport(const ImportRequest& request)
 
         const SystemClock clock;
         const ImportRows rows = readImportRows(file, choices, metric, clock.today());
-        const ImportPlan plan = planImport(db, request.autKey, rows.rows);
+        // What is written is told from the look for duplicates made inside the writing, which
+        // sees what another import wrote meanwhile.
+        const ImportPlan plan = request.dryRun
+            ? planImport(db, request.autKey, rows.rows)
+            : writeImport(db, request.autKey, rows.rows, clock.now(), metric).plan;
         cliOut() << "Automobile: " << *name << " (key " << request.autKey << ")\n";
-        if (!request.dryRun)
-            writeImport(db, request.autKey, rows.rows, clock.now(), metric);
         printLines(importSummary({&file, choices, metric, &rows, &plan}, !request.dryRun));
         if (request.dryRun)
             cliOut() << "Dry run: nothing was written.\n";

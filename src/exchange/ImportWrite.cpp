@@ -139,8 +139,9 @@ ImportOutcome writeImport(const Database& db, qint32 autKey, const QList<ImportR
     const QVariant currentOdometer = aut.value(0);
     aut.finish();
 
-    const ImportPlan plan = planImport(db, autKey, rows);
     ImportOutcome outcome;
+    outcome.plan = planImport(db, autKey, rows);
+    const ImportPlan& plan = outcome.plan;
     outcome.duplicates = int(plan.duplicates.size());
     if (plan.toImport.isEmpty())
         return outcome;

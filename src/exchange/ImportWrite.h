@@ -17,6 +17,9 @@ struct ImportPlan {
 ImportPlan planImport(const Database& db, qint32 autKey, const QList<ImportRow>& rows);
 
 struct ImportOutcome {
+    // The duplicates as looked for inside the writing: another import that wrote the same rows
+    // a moment before makes them duplicates here, whatever a look before the writing saw.
+    ImportPlan plan;
     int imported = 0;
     int duplicates = 0;
     qint32 importUseKey = 0; // the usage period the imported rows carry; 0 when none was written

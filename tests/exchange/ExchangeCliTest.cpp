@@ -17,8 +17,9 @@ struct Run {
     QString err;
 };
 
-// Runs drivetally-cli with its settings in the test's own folder (US units unless `metric`).
-Run cli(const TestEnv& env, const QStringList& arguments, bool metric = false)
+// The settings of the test's drivetally-cli runs (US units unless `metric`), in the test's own
+// folder.
+QProcessEnvironment cliEnvironment(const TestEnv& env, bool metric)
 {
     const QString config = env.path(QStringLiteral("config"));
     QDir().mkpath(config + QStringLiteral("/Drvtly20"));
@@ -26,16 +27,33 @@ Run cli(const TestEnv& env, const QStringList& arguments, bool metric = false)
     if (ini.open(QIODevice::WriteOnly))
         ini.write(metric ? "[Options]\nUSMeas=1\n" : "[Options]\nUSMeas=0\n");
     ini.close();
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    return environment;
+}
+
+void startCli(
+    QProcess& process, const QProcessEnvironment& environment, const QStringList& arguments)
+{
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(DRIVETALLY_CLI), arguments);
-    process.waitForFinished(60000);
+}
+
+Run finished(QProcess& process)
+{
+    process.waitForFinished(120000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
         QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Runs drivetally-cli with its settings in the test's own folder.
+Run cli(const TestEnv& env, const QStringList& arguments, bool metric = false)
+{
+    QProcess process;
+    startCli(process, cliEnvironment(env, metric), arguments);
+    return finished(process);
 }
 
 QString writeFile(const TestEnv& env, const QString& name, const QByteArray& bytes)
@@ -56,6 +74,20 @@ QByteArray drivvoFile()
         "14/03/2024 08:10;10300;Gasoline;10,00;3,459;34,59;1;",
         "28/03/2024 18:00;10600;Gasoline;10,00;3,000;30,00;1;",
         "30/03/2024 18:00;kaputt;Gasoline;10,00;3,000;30,00;1;"});
+}
+
+// Years of fill-ups in our own export's shape, one every three days.
+QByteArray longHistory(int rows)
+{
+    QByteArray out = "Automobile,Type,Date,Odometer (mi),Name,Volume (gal),Price (per gal),Cost,"
+                     "Octane,Comments\r\n";
+    QDate date(2000, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        out += "Family Van,Gas," + date.toString(Qt::ISODate).toLatin1() + ','
+            + QByteArray::number(10100 + 300 * i) + ",Corner Fuel,10.5,3.1,32.55,87,\r\n";
+        date = date.addDays(3);
+    }
+    return out;
 }
 
 } // namespace
@@ -157,6 +189,30 @@ private slots:
         const Run shown = cli(m_env, analysis, metric);
         QCOMPARE(shown.exitCode, 0);
         QVERIFY2(shown.out.contains(economy), qPrintable(shown.out));
+    }
+
+    // Two imports of one file started together: the engine lets one write at a time, and the
+    // one that writes second finds the other's rows inside its own writing.
+    void twoImportsAtOnceTellTheTruth()
+    {
+        const int rows = 4000;
+        const QString csv = writeFile(m_env, QStringLiteral("long.csv"), longHistory(rows));
+        const QProcessEnvironment environment = cliEnvironment(m_env, false);
+        QProcess first, second;
+        startCli(first, environment, {"import", m_db, csv, "--automobile", "1"});
+        startCli(second, environment, {"import", m_db, csv, "--automobile", "1"});
+        const Run a = finished(first);
+        const Run b = finished(second);
+        QVERIFY2(a.exitCode == 0, qPrintable(a.err));
+        QVERIFY2(b.exitCode == 0, qPrintable(b.err));
+        const QString wrote
+            = QStringLiteral("\nImported: %1\nSkipped as duplicates: 0\n").arg(rows);
+        const QString skipped
+            = QStringLiteral("\nImported: 0\nSkipped as duplicates: %1\n").arg(rows);
+        QVERIFY2((a.out.contains(wrote) && b.out.contains(skipped))
+                || (a.out.contains(skipped) && b.out.contains(wrote)),
+            qPrintable(a.out + b.out));
+        QCOMPARE(storedRows(Database::open(m_db), 1).size(), rows);
     }
 
     void choicesOnTheCommandLine()

@@ -7,6 +7,7 @@
 
 #include "exchange/ImportWrite.h"
 #include "store/Database.h"
+#include "store/KeyCounters.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -14,17 +15,19 @@
 
 namespace exchange {
 
-// An active automobile with its purchase row (key = automobile key + 1000) at `purchase`.
+// An active automobile with its purchase row at `purchase`, the row's key taken from the
+// counter as the vehicle screen takes it.
 inline void addAutomobile(const Database& db, qint32 key, const QString& name, qint32 purchase)
 {
     db.exec(QStringLiteral("INSERT INTO Aut (AutKey, AutUse, AutNam, AutOdo, AutOdoDate, AutProc, "
                            "AutStrChk, AutStrMile) VALUES (?, 1, ?, ?, '2023-06-01', -1, 0, ?)"),
         {key, name, purchase, purchase});
+    db.exec(QStringLiteral("UPDATE Opt SET OptLastAut = max(OptLastAut, ?)"), {key});
     db.exec(QStringLiteral("INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, "
                            "LogOdo, LogName, LogMileAccr, LogGal, LogMPG, LogOct, LogPrice, "
                            "LogCost) VALUES (?, 1, 'Pur', ?, '2023-06-01', 6, ?, "
                            "'Automobile Purchased', 0, 0, 0, 0, 0, 0)"),
-        {key + 1000, key, purchase});
+        {takeKey(db, KeyCounter::Log), key, purchase});
 }
 
 // The lines joined with CRLF, or LF, as bytes; `bom` puts a UTF-8 byte-order mark first.

@@ -155,7 +155,7 @@ private slots:
                      .toString(),
             QStringLiteral("1:2026-12-15 12:00:00:2026-12-15 12:01:00 2:-:2026-12-15 12:01:00 "
                            "3:2026-12-15 12:01:00:-"));
-        QCOMPARE(lastKey(db, KeyCounter::Log), 3);
+        QCOMPARE(lastKey(db, KeyCounter::Log), 4); // the purchase row and the three imported
     }
 
     // A failure halfway leaves nothing of the import: no rows, no usage period, no key taken.

@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -84,7 +87,6 @@ int runImport(const ImportRequest& request)
                  << "; nothing was imported.\n";
         return CliFailure;
     }
-    const QByteArray bytes = csv.readAll();
     const bool metric = databaseIsMetric();
     try {
         std::optional<Database> opened = request.dryRun
@@ -99,7 +101,7 @@ int runImport(const ImportRequest& request)
 
         SourceFile file;
         try {
-            file = readImportFile(bytes, request.format);
+            file = readImportFile(csv, request.format);
         } catch (const CsvError& e) {
             cliErr() << "drivetally-cli: " << request.csv
                      << (e.line() > 0 ? QStringLiteral(", line %1").arg(e.line()) : QString())
@@ -118,6 +120,13 @@ int runImport(const ImportRequest& request)
 
         const SystemClock clock;
         const ImportRows rows = readImportRows(file, choices, metric, clock.today());
+        // What the summary tells of the file stays; its rows are in `rows` now. Their memory
+        // goes back to the system, where the allocator would otherwise keep it beside what the
+        // writing takes next.
+        file.rows = {};
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
         // What is written is told from the look for duplicates made inside the writing, which
         // sees what another import wrote meanwhile.
         const ImportPlan plan = request.dryRun

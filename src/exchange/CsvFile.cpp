@@ -1,8 +1,10 @@
 #include "exchange/CsvFile.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 #include <algorithm>
 #include <csv.h>
+#include <deque>
 #include <optional>
 
 CsvError::CsvError(int line, const QString& text)
@@ -13,22 +15,11 @@ CsvError::CsvError(int line, const QString& text)
 
 namespace {
 
-// The file as UTF-8 bytes: taken as it is when it is UTF-8 already (after its byte-order mark),
-// converted from UTF-16 with its mark, and read as Latin-1 when it is neither: older
-// spreadsheets write their own code page, and Latin-1 keeps every byte as a character rather
-// than losing the row.
-QByteArray utf8Of(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return bytes.sliced(3);
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString(QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2))).toUtf8();
-    if (bytes.startsWith("\xFE\xFF"))
-        return QString(QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2))).toUtf8();
-    if (QUtf8StringView(bytes).isValidUtf8())
-        return bytes;
-    return QString::fromLatin1(bytes).toUtf8();
-}
+// Read from the device at a time: large enough that reading costs little, small enough that
+// only this much of a file is held.
+constexpr qint64 kChunkSize = 64 * 1024;
+// A file whose first lines hold no separator at all is read as ","-separated after this much.
+constexpr qsizetype kSeparatorLookAhead = 1024 * 1024;
 
 bool isSeparator(char c)
 {
@@ -36,14 +27,18 @@ bool isSeparator(char c)
 }
 
 // The separator is the one the first line of several fields uses most, outside quotes: that
-// line is a header, which holds no decimal commas to mislead the count.
-char detectSeparator(const QByteArray& text)
+// line is a header, which holds no decimal commas to mislead the count. No value while no
+// complete line (one ending in a line break, or the last of the file) has a separator.
+std::optional<char> detectSeparator(QByteArrayView text, bool whole)
 {
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
+        if (end < 0) {
+            if (!whole)
+                return std::nullopt;
             end = text.size();
+        }
         int commas = 0, semicolons = 0, tabs = 0;
         bool quoted = false;
         for (qsizetype i = start; i < end; ++i) {
@@ -62,38 +57,8 @@ char detectSeparator(const QByteArray& text)
         }
         start = end + 1;
     }
-    return ',';
+    return std::nullopt;
 }
-
-struct Reader {
-    CsvTable table;
-    QStringList fields;
-    int line = 0;
-    int recordLine = 0;
-    bool inRecord = false;
-
-    static void field(void* data, size_t size, void* self)
-    {
-        auto* r = static_cast<Reader*>(self);
-        QString text = QString::fromUtf8(static_cast<const char*>(data), qsizetype(size));
-        if (text.contains(QLatin1Char('\r'))) {
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        }
-        r->fields.append(text);
-    }
-
-    static void record(int, void* self)
-    {
-        auto* r = static_cast<Reader*>(self);
-        const bool blank = std::all_of(
-            r->fields.cbegin(), r->fields.cend(), [](const QString& f) { return f.isEmpty(); });
-        if (!blank)
-            r->table.records.append({r->inRecord ? r->recordLine : r->line, r->fields});
-        r->fields.clear();
-        r->inRecord = false;
-    }
-};
 
 // Two trackers quote in ways of their own. Drivvo writes text after the closing quote of a
 // heading ("Completou o tanque" 2,), and Spritmonitor escapes a quote inside a quoted text with
@@ -183,11 +148,10 @@ std::optional<QByteArray> mendedQuotes(QByteArrayView line, char separator, Quot
 
 class CsvParser {
 public:
-    CsvParser(char separator)
+    CsvParser()
     {
         if (csv_init(&m_parser, 0) != 0)
             throw CsvError(0, QStringLiteral("there is not enough memory to read the file"));
-        csv_set_delim(&m_parser, static_cast<unsigned char>(separator));
     }
     ~CsvParser() { csv_free(&m_parser); }
     CsvParser(const CsvParser&) = delete;
@@ -201,53 +165,221 @@ private:
 
 } // namespace
 
-CsvTable readCsv(const QByteArray& bytes)
-{
-    QByteArray utf8 = utf8Of(bytes);
-    // Files from old Macs end their lines with CR alone.
-    if (!utf8.contains('\n'))
-        utf8.replace('\r', '\n');
+struct CsvReader::State {
+    explicit State(QIODevice& d)
+        : device(d)
+    { }
 
-    Reader reader;
-    reader.table.separator = detectSeparator(utf8);
-    CsvParser parser(reader.table.separator);
-
-    // Fed a line at a time, so that every record knows the line it starts on.
-    const char* data = utf8.constData();
+    QIODevice& device;
+    std::optional<char> given;
+    char separator = ',';
+    bool started = false;
+    bool bomRead = false;
+    bool ended = false; // the device has nothing more to read
+    bool finished = false;
+    std::optional<QStringDecoder> utf16; // the file is UTF-16, as its byte-order mark says
+    bool heldReturn = false; // a chunk ended in CR: whether LF follows is in the next one
+    QByteArray partial; // the start of a line the next bytes end
     QuoteState quotes;
-    qsizetype start = 0;
-    while (start < utf8.size()) {
-        qsizetype end = utf8.indexOf('\n', start);
-        end = end < 0 ? utf8.size() : end + 1;
-        ++reader.line;
-        QByteArrayView line(data + start, end - start);
-        if (!reader.inRecord && !line.trimmed().isEmpty()) {
-            reader.inRecord = true;
-            reader.recordLine = reader.line;
+    CsvParser parser;
+
+    int line = 0; // lines fed whole
+    bool inRecord = false;
+    int recordLine = 0;
+    QStringList fields;
+    std::deque<CsvRecord> ready;
+    CsvRecord current;
+
+    // The next bytes of the file as UTF-8, every line ending in LF (a CR alone, as old Macs
+    // end lines, becomes one); empty at the end of the file.
+    QByteArray readMore()
+    {
+        QByteArray bytes;
+        while (bytes.isEmpty() && !ended) {
+            QByteArray raw = device.read(kChunkSize);
+            ended = raw.isEmpty();
+            if (!bomRead && !raw.isEmpty()) {
+                bomRead = true;
+                if (raw.startsWith("\xEF\xBB\xBF")) {
+                    raw.remove(0, 3);
+                } else if (raw.startsWith("\xFF\xFE")) {
+                    utf16.emplace(QStringConverter::Utf16LE);
+                    raw.remove(0, 2);
+                } else if (raw.startsWith("\xFE\xFF")) {
+                    utf16.emplace(QStringConverter::Utf16BE);
+                    raw.remove(0, 2);
+                }
+            }
+            bytes = utf16 ? QString(utf16->decode(raw)).toUtf8() : std::move(raw);
+            if (heldReturn)
+                bytes.prepend('\r');
+            heldReturn = !ended && bytes.endsWith('\r');
+            if (heldReturn)
+                bytes.chop(1);
+        }
+        for (qsizetype i = bytes.indexOf('\r'); i >= 0; i = bytes.indexOf('\r', i + 1)) {
+            if (i + 1 == bytes.size() || bytes[i + 1] != '\n')
+                bytes[i] = '\n';
+        }
+        return bytes;
+    }
+
+    // The beginning of the file, as far as it takes to know the separator.
+    QByteArray start()
+    {
+        started = true;
+        QByteArray bytes = readMore();
+        if (given) {
+            separator = *given;
+        } else {
+            for (;;) {
+                if (const auto found = detectSeparator(bytes, ended)) {
+                    separator = *found;
+                    break;
+                }
+                if (ended || bytes.size() > kSeparatorLookAhead)
+                    break;
+                bytes += readMore();
+            }
+        }
+        csv_set_delim(parser.get(), static_cast<unsigned char>(separator));
+        return bytes;
+    }
+
+    static void field(void* data, size_t size, void* self)
+    {
+        auto* s = static_cast<State*>(self);
+        const char* bytes = static_cast<const char*>(data);
+        const auto length = qsizetype(size);
+        // Spreadsheets of older systems write their own code page: read as Latin-1, such a
+        // field keeps every byte as a character rather than losing the row.
+        QString text = QUtf8StringView(bytes, length).isValidUtf8()
+            ? QString::fromUtf8(bytes, length)
+            : QString::fromLatin1(bytes, length);
+        if (text.contains(QLatin1Char('\r'))) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        }
+        s->fields.append(std::move(text));
+    }
+
+    static void record(int, void* self)
+    {
+        auto* s = static_cast<State*>(self);
+        const bool blank = std::all_of(
+            s->fields.cbegin(), s->fields.cend(), [](const QString& f) { return f.isEmpty(); });
+        if (!blank)
+            s->ready.push_back({s->inRecord ? s->recordLine : s->line + 1, s->fields});
+        s->fields.clear();
+        s->inRecord = false;
+    }
+
+    // One whole line, with its line end (but for the last of a file), its quotes mended first:
+    // fed a line at a time, every record knows the line it starts on.
+    void feedLine(QByteArrayView text)
+    {
+        if (!inRecord && !text.trimmed().isEmpty()) {
+            inRecord = true;
+            recordLine = line + 1;
         }
         std::optional<QByteArray> mended;
-        if (line.contains('"')) {
-            mended = mendedQuotes(line, reader.table.separator, quotes);
+        if (text.contains('"')) {
+            mended = mendedQuotes(text, separator, quotes);
             if (mended)
-                line = *mended;
+                text = *mended;
         }
-        const size_t fed = csv_parse(
-            parser.get(), line.data(), size_t(line.size()), Reader::field, Reader::record, &reader);
-        if (fed != size_t(line.size()))
-            throw CsvError(reader.line, QString::fromLatin1(csv_strerror(csv_error(parser.get()))));
-        start = end;
+        const size_t fed
+            = csv_parse(parser.get(), text.data(), size_t(text.size()), field, record, this);
+        if (fed != size_t(text.size()))
+            throw CsvError(line + 1, QString::fromLatin1(csv_strerror(csv_error(parser.get()))));
+        ++line;
     }
-    // After a line end outside quotes every record is complete: one still open has a quote
-    // that is never closed, which would swallow the rest of the file into one field.
-    if (!utf8.endsWith('\n'))
-        csv_parse(parser.get(), "\n", 1, Reader::field, Reader::record, &reader);
-    if (reader.inRecord) {
-        throw CsvError(reader.recordLine,
-            QStringLiteral("a quoted field that starts on line %1 is never closed")
-                .arg(reader.recordLine));
+
+    // The lines the bytes end, and the line they begin that the next bytes end.
+    void feed(const QByteArray& bytes)
+    {
+        qsizetype from = 0;
+        if (!partial.isEmpty()) {
+            const qsizetype lineEnd = bytes.indexOf('\n');
+            if (lineEnd < 0) {
+                partial += bytes;
+                return;
+            }
+            partial += QByteArrayView(bytes).first(lineEnd + 1);
+            feedLine(partial);
+            partial.clear();
+            from = lineEnd + 1;
+        }
+        while (from < bytes.size()) {
+            const qsizetype lineEnd = bytes.indexOf('\n', from);
+            if (lineEnd < 0) {
+                partial = bytes.sliced(from);
+                return;
+            }
+            feedLine(QByteArrayView(bytes).sliced(from, lineEnd + 1 - from));
+            from = lineEnd + 1;
+        }
     }
-    csv_fini(parser.get(), Reader::field, Reader::record, &reader);
-    return reader.table;
+
+    void finish()
+    {
+        finished = true;
+        if (!partial.isEmpty()) {
+            feedLine(partial);
+            partial.clear();
+            csv_parse(parser.get(), "\n", 1, field, record, this);
+        }
+        // After a line end outside quotes every record is complete: one still open has a
+        // quote that is never closed, which would swallow the rest of the file into one field.
+        if (inRecord) {
+            throw CsvError(recordLine,
+                QStringLiteral("a quoted field that starts on line %1 is never closed")
+                    .arg(recordLine));
+        }
+        csv_fini(parser.get(), field, record, this);
+    }
+};
+
+CsvReader::CsvReader(QIODevice& device, std::optional<char> separator)
+    : m(std::make_unique<State>(device))
+{
+    m->given = separator;
+}
+
+CsvReader::~CsvReader() = default;
+
+const CsvRecord* CsvReader::next()
+{
+    while (m->ready.empty()) {
+        if (m->finished)
+            return nullptr;
+        const QByteArray bytes = m->started ? m->readMore() : m->start();
+        if (bytes.isEmpty())
+            m->finish();
+        else
+            m->feed(bytes);
+    }
+    m->current = std::move(m->ready.front());
+    m->ready.pop_front();
+    return &m->current;
+}
+
+char CsvReader::separator() const
+{
+    return m->separator;
+}
+
+CsvTable readCsv(const QByteArray& bytes, std::optional<char> separator)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    CsvReader reader(buffer, separator);
+    CsvTable table;
+    while (const CsvRecord* record = reader.next())
+        table.records.append(*record);
+    table.separator = reader.separator();
+    return table;
 }
 
 void appendCsvField(QByteArray& line, QByteArrayView utf8, char separator)

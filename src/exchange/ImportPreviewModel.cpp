@@ -9,21 +9,16 @@ ImportPreviewModel::ImportPreviewModel(bool metric, QObject* parent)
     , m_metric(metric)
 { }
 
-void ImportPreviewModel::setPlan(const ImportPlan& plan)
+void ImportPreviewModel::setPlan(const ImportRows& rows, const ImportPlan& plan)
 {
     beginResetModel();
     m_rows.clear();
-    for (const ImportRow& r : plan.toImport)
-        m_rows.append({r, false});
-    for (const ImportRow& r : plan.duplicates)
-        m_rows.append({r, true});
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Shown& a, const Shown& b) {
-        return std::tie(a.row.date, a.row.odometer, a.row.line)
-            < std::tie(b.row.date, b.row.odometer, b.row.line);
-    });
-    m_total = int(m_rows.size());
-    if (m_rows.size() > kPreviewRows)
-        m_rows.resize(kPreviewRows);
+    // The rows are in date order already, new and duplicates among each other.
+    const qsizetype shown = std::min<qsizetype>(rows.rows.size(), kPreviewRows);
+    for (qsizetype i = 0; i < shown; ++i)
+        m_rows.append(
+            {rows.rows[i], rows.partialLines.value(rows.rows[i].line), plan.duplicate[size_t(i)]});
+    m_total = int(rows.rows.size());
     endResetModel();
 }
 
@@ -47,13 +42,13 @@ int ImportPreviewModel::columnCount(const QModelIndex& parent) const
 
 namespace {
 
-QString status(const ImportRow& row, bool duplicate)
+QString status(const ImportRow& row, const QList<int>& partialLines, bool duplicate)
 {
     QStringList parts;
     parts << (duplicate ? QStringLiteral("Already stored: skipped") : QStringLiteral("New"));
-    if (!row.partialLines.isEmpty()) {
+    if (!partialLines.isEmpty()) {
         QStringList lines;
-        for (const int line : row.partialLines)
+        for (const int line : partialLines)
             lines << QString::number(line);
         parts << QStringLiteral("partial fill-ups of line %1 added")
                      .arg(lines.join(QStringLiteral(", ")));
@@ -71,7 +66,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
         return {};
     const Shown& shown = m_rows[index.row()];
     const ImportRow& r = shown.row;
-    const bool fuel = r.type == QLatin1String("Gas");
+    const bool fuel = r.kind == RowKind::FillUp;
     if (role == Qt::TextAlignmentRole) {
         switch (index.column()) {
         case ColLine:
@@ -87,14 +82,14 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     if (role == Qt::ToolTipRole && index.column() == ColComment)
         return r.comment;
     if (role == Qt::ToolTipRole && index.column() == ColStatus)
-        return status(r, shown.duplicate);
+        return status(r, shown.partialLines, shown.duplicate);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case ColLine:
         return r.line;
     case ColType:
-        return r.type;
+        return transactionType(r.kind);
     case ColDate:
         return shortDateText(r.date);
     case ColOdometer:
@@ -110,7 +105,7 @@ QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const
     case ColComment:
         return QString(r.comment).replace(QLatin1Char('\n'), QLatin1Char(' '));
     case ColStatus:
-        return status(r, shown.duplicate);
+        return status(r, shown.partialLines, shown.duplicate);
     }
     return {};
 }

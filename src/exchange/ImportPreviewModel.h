@@ -28,7 +28,8 @@ public:
     // `metric` names the odometer and volume columns in kilometers and liters.
     explicit ImportPreviewModel(bool metric, QObject* parent = nullptr);
 
-    void setPlan(const ImportPlan& plan);
+    // The rows and what will become of each.
+    void setPlan(const ImportRows& rows, const ImportPlan& plan);
     void clear();
     // Rows in the plan, shown or not.
     int planRows() const { return m_total; }
@@ -42,6 +43,7 @@ public:
 private:
     struct Shown {
         ImportRow row;
+        QList<int> partialLines;
         bool duplicate = false;
     };
     bool m_metric;

@@ -4,10 +4,13 @@
 #include "common/Format.h"
 #include "common/Rounding.h"
 
+#include <QBuffer>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -140,26 +143,6 @@ std::optional<qint32> wholeReading(double value)
     return static_cast<qint32>(whole);
 }
 
-struct FuelRead {
-    ImportRow row;
-    std::optional<double> odometer; // converted, not yet whole
-    std::optional<double> trip;
-    bool partial = false;
-};
-
-QString typeOf(RowKind kind)
-{
-    switch (kind) {
-    case RowKind::FillUp:
-        return QStringLiteral("Gas");
-    case RowKind::Service:
-        return QStringLiteral("Mnt");
-    case RowKind::Expense:
-        return QStringLiteral("Oth");
-    }
-    return {};
-}
-
 QString joined(const QString& a, const QString& b)
 {
     if (a.isEmpty())
@@ -169,43 +152,61 @@ QString joined(const QString& a, const QString& b)
     return a + QStringLiteral("; ") + b;
 }
 
-// Partial fill-ups are added into the next full one, so that the full one's distance is
-// measured against all the fuel bought since the last full tank. Partial fill-ups after the
-// last full one stay as they are.
-QList<ImportRow> mergePartials(QList<ImportRow> fills, const QList<bool>& partial)
-{
-    QList<ImportRow> out;
-    QList<ImportRow> pending;
-    for (qsizetype i = 0; i < fills.size(); ++i) {
-        ImportRow row = fills[i];
-        if (partial[i]) {
-            pending.append(row);
-            continue;
-        }
-        if (!pending.isEmpty()) {
-            QString comment;
-            for (const ImportRow& p : pending) {
-                // A second fuel of the same stop (Drivvo) is no fill-up of its own.
-                if (p.line != row.line)
-                    row.partialLines.append(p.line);
-                row.volume += p.volume;
-                row.cost += p.cost;
-                row.missed = row.missed || p.missed;
-                if (row.name.isEmpty())
-                    row.name = p.name;
-                comment = joined(comment, p.comment);
-            }
-            row.comment = cut(joined(comment, row.comment), kCommentLimit);
-            row.volume = roundHalfEven(row.volume, 3);
-            row.cost = roundHalfEven(row.cost, 2);
-            if (row.volume > 0 && row.cost > 0)
-                row.price = roundHalfEven(row.cost / row.volume, 3);
-            pending.clear();
-        }
-        out.append(row);
+// What a fill-up needs until the chain is put in order: the reading before it is made whole,
+// or the distance the file gives instead, and whether the tank was filled.
+struct FillOrder {
+    enum Flag : quint8 { Reading = 1, Trip = 2, Partial = 4 };
+    double value; // the reading, or else the trip distance, in the database's units
+    qint32 row; // in the rows read
+    quint8 flags;
+};
+
+// Station and shop names repeat from row to row: the rows that carry one share one copy of
+// it, for the first few thousand names.
+class SharedNames {
+public:
+    QString shared(const QString& name)
+    {
+        if (name.isEmpty())
+            return name;
+        if (const auto found = m_names.constFind(name); found != m_names.cend())
+            return *found;
+        if (m_names.size() < kMost)
+            m_names.insert(name);
+        return name;
     }
-    out.append(pending);
-    return out;
+
+private:
+    static constexpr qsizetype kMost = 4096;
+    QSet<QString> m_names;
+};
+
+// Partial fill-ups are added into the next full one, so that the full one's distance is
+// measured against all the fuel bought since the last full tank.
+void addPartials(ImportRows& out, ImportRow& full, const std::vector<qint32>& partials)
+{
+    QString comment;
+    QList<int>& lines = out.partialLines[full.line];
+    for (const qint32 index : partials) {
+        const ImportRow& p = out.rows[index];
+        // A second fuel of the same stop (Drivvo) is no fill-up of its own.
+        if (p.line != full.line)
+            lines.append(p.line);
+        full.volume += p.volume;
+        full.cost += p.cost;
+        full.missed = full.missed || p.missed;
+        if (full.name.isEmpty())
+            full.name = p.name;
+        comment = joined(comment, p.comment);
+    }
+    full.partials = quint16(std::min<qsizetype>(lines.size(), 0xFFFF));
+    if (lines.isEmpty())
+        out.partialLines.remove(full.line);
+    full.comment = cut(joined(comment, full.comment), kCommentLimit);
+    full.volume = roundHalfEven(full.volume, 3);
+    full.cost = roundHalfEven(full.cost, 2);
+    if (full.volume > 0 && full.cost > 0)
+        full.price = roundHalfEven(full.cost / full.volume, 3);
 }
 
 bool chronological(const ImportRow& a, const ImportRow& b)
@@ -215,20 +216,30 @@ bool chronological(const ImportRow& a, const ImportRow& b)
 
 } // namespace
 
+SourceFile readImportFile(QIODevice& device, std::optional<SourceFormat> forced)
+{
+    CsvReader records(device);
+    return readSourceFile(records, forced);
+}
+
 SourceFile readImportFile(const QByteArray& bytes, std::optional<SourceFormat> forced)
 {
-    return readSourceFile(readCsv(bytes), forced);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readImportFile(buffer, forced);
 }
 
 ChoiceGuess guessChoices(const SourceFile& file, bool metric, const QString& automobileName)
 {
     ChoiceGuess guess;
-    QStringList dates, numbers;
+    DateOrderEvidence dates;
+    DecimalMarkEvidence numbers;
     for (const SourceRow& row : file.rows) {
-        dates.append(row.date);
+        dates.add(row.date);
         for (const QString* n : {&row.odometer, &row.trip, &row.volume, &row.price, &row.cost}) {
             if (!n->isEmpty())
-                numbers.append(*n);
+                numbers.add(*n);
         }
         if (!row.vehicle.isEmpty() && !guess.vehicles.contains(row.vehicle))
             guess.vehicles.append(row.vehicle);
@@ -238,8 +249,8 @@ ChoiceGuess guessChoices(const SourceFile& file, bool metric, const QString& aut
         guess.choices.decimalMark = *file.decimalMark;
     } else {
         // Files separated by ";" come from spreadsheets that write decimal commas.
-        const auto mark = guessDecimalMark(
-            numbers, file.separator == ';' ? DecimalMark::Comma : DecimalMark::Point);
+        const auto mark
+            = numbers.guess(file.separator == ';' ? DecimalMark::Comma : DecimalMark::Point);
         guess.choices.decimalMark = mark.mark;
         guess.decimalMarkCertain = mark.certain;
     }
@@ -247,9 +258,9 @@ ChoiceGuess guessChoices(const SourceFile& file, bool metric, const QString& aut
         guess.choices.dateOrder = *file.dateOrder;
     } else {
         // Where decimal commas are written, the day comes first.
-        const auto order = guessDateOrder(dates,
-            guess.choices.decimalMark == DecimalMark::Comma ? DateOrder::DayMonthYear
-                                                            : DateOrder::MonthDayYear);
+        const auto order = dates.guess(guess.choices.decimalMark == DecimalMark::Comma
+                ? DateOrder::DayMonthYear
+                : DateOrder::MonthDayYear);
         guess.choices.dateOrder = order.order;
         guess.dateOrderCertain = order.certain;
     }
@@ -306,7 +317,12 @@ ImportRows readImportRows(
     // Our own export is the record as stored: nothing in it is to be worked out again.
     const bool derive = file.format != SourceFormat::Drivetally;
 
-    QList<FuelRead> fills;
+    // One list of every row read, grown only once; the fill-ups are put in order and their
+    // partial fill-ups added in place, without a second copy of the rows.
+    out.rows.reserve(file.rows.size());
+    std::vector<FillOrder> fills;
+    fills.reserve(size_t(file.rows.size()));
+    SharedNames names;
     for (const SourceRow& source : file.rows) {
         if (!choices.vehicle.isEmpty() && !source.vehicle.isEmpty()
             && source.vehicle.compare(choices.vehicle, Qt::CaseInsensitive) != 0) {
@@ -316,7 +332,7 @@ ImportRows readImportRows(
         RowReader read(choices, today);
         ImportRow row;
         row.line = source.line;
-        row.type = typeOf(source.kind);
+        row.kind = source.kind;
         row.date = read.date(source.date);
         const auto odometer = read.number(source.odometer, "odometer reading");
         const auto trip = read.number(source.trip, "distance");
@@ -336,7 +352,7 @@ ImportRows readImportRows(
                     "the description or the notes hold an invisible control character")});
             continue;
         }
-        row.name = cut(source.name, kNameLimit);
+        row.name = names.shared(cut(source.name, kNameLimit));
         row.comment = cut(source.notes, kCommentLimit);
         row.missed = source.missed;
         row.cost = cost.value_or(0.0);
@@ -351,7 +367,7 @@ ImportRows readImportRows(
         }
         if (source.kind != RowKind::FillUp) {
             row.odometer = reading ? *wholeReading(*reading) : 0;
-            out.rows.append(row);
+            out.rows.append(std::move(row));
             continue;
         }
 
@@ -367,48 +383,96 @@ ImportRows readImportRows(
             row.price = roundHalfEven(row.price / conversion.volume, 3);
             row.volume = roundHalfEven(row.volume * conversion.volume, 3);
         }
-        FuelRead fill;
-        fill.row = row;
-        fill.odometer = reading;
-        if (trip)
-            fill.trip = *trip * conversion.distance;
-        fill.partial = source.partial;
-        fills.append(fill);
+        FillOrder fill {0.0, qint32(out.rows.size()), 0};
+        if (reading) {
+            fill.value = *reading;
+            fill.flags |= FillOrder::Reading;
+        } else if (trip) {
+            fill.value = *trip * conversion.distance;
+            fill.flags |= FillOrder::Trip;
+        }
+        if (source.partial)
+            fill.flags |= FillOrder::Partial;
+        fills.push_back(fill);
+        out.rows.append(std::move(row));
     }
 
     // Fill-ups in the order they happened, whatever order the file keeps; a fill-up without
     // a reading keeps its place in the file among those of its day.
-    std::stable_sort(fills.begin(), fills.end(), [](const FuelRead& a, const FuelRead& b) {
-        if (a.row.date != b.row.date)
-            return a.row.date < b.row.date;
-        if (a.odometer && b.odometer)
-            return *a.odometer < *b.odometer;
+    const auto hasReading = [](const FillOrder& f) { return f.flags & FillOrder::Reading; };
+    const auto before = [&](const FillOrder& a, const FillOrder& b) {
+        const QDate& first = out.rows[a.row].date;
+        const QDate& second = out.rows[b.row].date;
+        if (first != second)
+            return first < second;
+        if (hasReading(a) && hasReading(b))
+            return a.value < b.value;
         return false;
-    });
-    QList<ImportRow> chain;
-    QList<bool> partial;
+    };
+    // Most files are in order already, and sorting them would take a second list's memory.
+    if (!std::is_sorted(fills.begin(), fills.end(), before))
+        std::stable_sort(fills.begin(), fills.end(), before);
+    std::vector<bool> left(size_t(out.rows.size()), false); // refused, or added into another
+    std::vector<qint32> partials;
     std::optional<double> previous;
-    for (FuelRead& fill : fills) {
+    for (const FillOrder& fill : fills) {
+        ImportRow& row = out.rows[fill.row];
         // A tracker that keeps trip distances rather than readings: the reading follows from
         // the one before.
-        if (!fill.odometer && fill.trip && previous)
-            fill.odometer = *previous + *fill.trip;
-        const auto whole = fill.odometer ? wholeReading(*fill.odometer) : std::nullopt;
+        std::optional<double> reading;
+        if (hasReading(fill))
+            reading = fill.value;
+        else if ((fill.flags & FillOrder::Trip) && previous)
+            reading = *previous + fill.value;
+        const auto whole = reading ? wholeReading(*reading) : std::nullopt;
         if (!whole) {
-            out.refused.append({fill.row.line, QStringLiteral("it has no odometer reading")});
+            out.refused.append({row.line, QStringLiteral("it has no odometer reading")});
+            left[size_t(fill.row)] = true;
             continue;
         }
-        fill.row.odometer = *whole;
-        previous = fill.odometer;
-        chain.append(fill.row);
-        partial.append(fill.partial);
+        row.odometer = *whole;
+        previous = reading;
+        if (fill.flags & FillOrder::Partial) {
+            partials.push_back(fill.row);
+            continue;
+        }
+        if (!partials.empty()) {
+            addPartials(out, row, partials);
+            for (const qint32 index : partials)
+                left[size_t(index)] = true;
+            partials.clear();
+        }
     }
-    out.rows.append(mergePartials(chain, partial));
+    // Partial fill-ups after the last full one stay as they are.
+    std::vector<FillOrder>().swap(fills);
 
-    std::stable_sort(out.rows.begin(), out.rows.end(), chronological);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < out.rows.size(); ++i) {
+        if (left[size_t(i)])
+            continue;
+        if (kept != i)
+            out.rows[kept] = std::move(out.rows[i]);
+        ++kept;
+    }
+    out.rows.resize(kept);
+    // No two rows share a line, so this order is the same however the rows are sorted.
+    std::sort(out.rows.begin(), out.rows.end(), chronological);
     std::stable_sort(out.refused.begin(), out.refused.end(),
         [](const RefusedRow& a, const RefusedRow& b) { return a.line < b.line; });
     return out;
+}
+
+QString transactionType(RowKind kind)
+{
+    switch (kind) {
+    case RowKind::FillUp:
+        return QStringLiteral("Gas");
+    case RowKind::Service:
+        return QStringLiteral("Mnt");
+    case RowKind::Expense:
+        return QStringLiteral("Oth");
+    }
+    return {};
 }
 
 QString dateOrderName(DateOrder order)

@@ -3,11 +3,14 @@
 #include "exchange/TrackerFormats.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <optional>
+
+class QIODevice;
 
 // Bringing one automobile's history in from a CSV file, in three steps that the import screen
 // and drivetally-cli share: read the file (readImportFile), turn its rows into transactions
@@ -35,36 +38,45 @@ struct ChoiceGuess {
     QStringList vehicles; // the automobiles the file names, in the order they first appear
 };
 
-// Reads and recognises the file (or reads it as `forced`). Throws CsvError with the line and
-// the reason when it cannot be read, or its columns are not those of any format we know.
+// Reads and recognises the file (or reads it as `forced`) as it streams from the device, keeping
+// its rows packed. Throws CsvError with the line and the reason when it cannot be read, or its
+// columns are not those of any format we know.
+SourceFile readImportFile(QIODevice& device, std::optional<SourceFormat> forced = {});
 SourceFile readImportFile(const QByteArray& bytes, std::optional<SourceFormat> forced = {});
 
 // `metric`: the database is kept in kilometres and litres. `automobileName`: the automobile
 // the rows go to; of a file naming several automobiles, the one of the same name is read.
 ChoiceGuess guessChoices(const SourceFile& file, bool metric, const QString& automobileName);
 
-// A transaction as it will be stored.
+// A transaction as it will be stored; its members ordered so that it packs without gaps, as a
+// long history holds millions of them.
 struct ImportRow {
     int line = 0; // the file's line (of the full fill-up, for one with partial fill-ups added)
-    QList<int> partialLines; // the partial fill-ups added into this one
-    QString type; // "Gas", "Mnt", "Oth"
-    QDate date;
+    RowKind kind = RowKind::FillUp;
     qint32 odometer = 0;
-    QString name;
-    double volume = 0; // fill-ups only, as the next four
+    bool missed = false; // the tracker marked a fill-up before this one as not recorded
+    quint16 partials = 0; // partial fill-ups added into this one (their lines: ImportRows)
+    QDate date;
+    double volume = 0; // fill-ups only, as the next three
     double price = 0;
     double cost = 0;
     double octane = 0;
+    QString name;
     QString comment;
-    bool missed = false; // the tracker marked a fill-up before this one as not recorded
 
     bool operator==(const ImportRow&) const = default;
 };
+
+// The stored type of a transaction of that kind: "Gas", "Mnt" or "Oth".
+QString transactionType(RowKind kind);
 
 struct ImportRows {
     QList<ImportRow> rows; // in date order
     QList<RefusedRow> refused; // in line order
     int otherVehicleRows = 0; // rows of other automobiles the file names, left out
+    // The lines of the partial fill-ups added into a full one, by the full one's line: few
+    // rows have any, and a list in every row would cost each row its size.
+    QHash<int, QList<int>> partialLines;
 };
 
 // The factors from the file's units to the database's.

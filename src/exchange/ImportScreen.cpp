@@ -271,11 +271,10 @@ void ImportScreen::readFile()
         showFailure(tr("The file %1 cannot be read: %2.").arg(path, file.errorString()));
         return;
     }
-    m_bytes = file.readAll();
     const int forced = chosen(m_format);
     try {
         m_file = readImportFile(
-            m_bytes, forced < 0 ? std::nullopt : std::optional<SourceFormat>(SourceFormat(forced)));
+            file, forced < 0 ? std::nullopt : std::optional<SourceFormat>(SourceFormat(forced)));
     } catch (const CsvError& e) {
         showFailure(e.line() > 0 ? tr("Line %1: %2. Nothing can be imported from this file.")
                                        .arg(e.line())
@@ -370,7 +369,7 @@ void ImportScreen::refresh()
         showFailure(failure);
         return;
     }
-    m_preview->setPlan(*m_plan);
+    m_preview->setPlan(*m_rows, *m_plan);
 
     QStringList lines = importCounts({&*m_file, choices, m_metric, &*m_rows, &*m_plan}, false);
     if (m_preview->planRows() > m_preview->rowCount())
@@ -385,7 +384,7 @@ void ImportScreen::refresh()
     const int shownLines = int(std::min<qsizetype>(m_rows->refused.size(), 5));
     m_refused->setFixedHeight(
         m_refused->fontMetrics().height() * (shownLines + 1) + 2 * m_refused->frameWidth());
-    m_import->setEnabled(!m_plan->toImport.isEmpty());
+    m_import->setEnabled(m_plan->toImport > 0);
 }
 
 void ImportScreen::showFailure(const QString& text)
@@ -398,7 +397,7 @@ void ImportScreen::showFailure(const QString& text)
 
 void ImportScreen::import()
 {
-    if (!m_rows || !m_plan || m_plan->toImport.isEmpty())
+    if (!m_rows || !m_plan || m_plan->toImport == 0)
         return;
     BusyCursor busy;
     const qint32 autKey = chosenAutomobile();

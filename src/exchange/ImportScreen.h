@@ -42,7 +42,6 @@ private:
     qint32 chosenAutomobile() const;
 
     bool m_metric = false;
-    QByteArray m_bytes;
     QString m_readPath; // the file the screen shows
     std::optional<SourceFile> m_file;
     std::optional<ImportRows> m_rows;

@@ -4,13 +4,16 @@ QStringList importCounts(const ImportSummaryInput& in, bool done)
 {
     QStringList lines;
     int merged = 0, missed = 0;
-    for (const ImportRow& r : in.plan->toImport) {
-        merged += int(r.partialLines.size());
+    for (qsizetype i = 0; i < in.rows->rows.size(); ++i) {
+        if (in.plan->duplicate[size_t(i)])
+            continue;
+        const ImportRow& r = in.rows->rows[i];
+        merged += r.partials;
         missed += r.missed ? 1 : 0;
     }
     QString imported = QStringLiteral("%1: %2")
                            .arg(done ? QStringLiteral("Imported") : QStringLiteral("To import"))
-                           .arg(in.plan->toImport.size());
+                           .arg(in.plan->toImport);
     QStringList notes;
     if (merged > 0)
         notes.append(
@@ -23,7 +26,7 @@ QStringList importCounts(const ImportSummaryInput& in, bool done)
     lines.append(QStringLiteral("%1: %2")
                      .arg(done ? QStringLiteral("Skipped as duplicates")
                                : QStringLiteral("Duplicates to skip"))
-                     .arg(in.plan->duplicates.size()));
+                     .arg(in.plan->duplicates));
     if (in.rows->otherVehicleRows > 0)
         lines.append(QStringLiteral("Rows of other automobiles in the file, left out: %1")
                          .arg(in.rows->otherVehicleRows));

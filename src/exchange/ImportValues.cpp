@@ -298,81 +298,99 @@ bool readFileFlag(const QString& text)
     return yes.contains(text.trimmed().toLower());
 }
 
-DateOrderGuess guessDateOrder(const QStringList& dates, DateOrder fallback)
+void DateOrderEvidence::add(QStringView date)
 {
-    int evidence[3] = {0, 0, 0}; // by DateOrder
-    int eitherWay = 0;
-    for (const QString& text : dates) {
-        const auto m = numericDate(QStringView(text).trimmed());
-        if (!m)
-            continue;
-        if (m->a.size() == 4) {
-            ++evidence[int(DateOrder::YearMonthDay)];
-            continue;
-        }
-        const int first = m->a.toInt(), second = m->b.toInt();
-        if (first > 12 && second <= 12)
-            ++evidence[int(DateOrder::DayMonthYear)];
-        else if (second > 12 && first <= 12)
-            ++evidence[int(DateOrder::MonthDayYear)];
-        else if (first != second)
-            ++eitherWay;
+    const auto m = numericDate(date.trimmed());
+    if (!m)
+        return;
+    if (m->a.size() == 4) {
+        ++m_evidence[int(DateOrder::YearMonthDay)];
+        return;
     }
+    const int first = m->a.toInt(), second = m->b.toInt();
+    if (first > 12 && second <= 12)
+        ++m_evidence[int(DateOrder::DayMonthYear)];
+    else if (second > 12 && first <= 12)
+        ++m_evidence[int(DateOrder::MonthDayYear)];
+    else if (first != second)
+        ++m_eitherWay;
+}
+
+DateOrderGuess DateOrderEvidence::guess(DateOrder fallback) const
+{
     int best = -1;
     for (int i = 0; i < 3; ++i) {
-        if (evidence[i] > 0 && (best < 0 || evidence[i] > evidence[best]))
+        if (m_evidence[i] > 0 && (best < 0 || m_evidence[i] > m_evidence[best]))
             best = i;
     }
     if (best < 0)
-        return {fallback, eitherWay == 0};
-    const bool alone
-        = std::count_if(std::begin(evidence), std::end(evidence), [](int n) { return n > 0; }) == 1;
+        return {fallback, m_eitherWay == 0};
+    const bool alone = std::count_if(std::begin(m_evidence), std::end(m_evidence), [](int n) {
+        return n > 0;
+    }) == 1;
     return {DateOrder(best), alone};
+}
+
+DateOrderGuess guessDateOrder(const QStringList& dates, DateOrder fallback)
+{
+    DateOrderEvidence evidence;
+    for (const QString& text : dates)
+        evidence.add(text);
+    return evidence.guess(fallback);
+}
+
+void DecimalMarkEvidence::add(QStringView text)
+{
+    // Where the marks stand among the digits; everything else (signs, blanks) aside.
+    int digits = 0, commas = 0, points = 0;
+    int lastComma = -1, lastPoint = -1, leading = 0;
+    QChar first;
+    for (const QChar c : text) {
+        if (c.isDigit() && c.unicode() < 128) {
+            if (digits++ == 0)
+                first = c;
+        } else if (c == QLatin1Char(',')) {
+            ++commas;
+            lastComma = digits;
+        } else if (c == QLatin1Char('.')) {
+            ++points;
+            lastPoint = digits;
+        } else {
+            continue;
+        }
+        if (commas + points == 0)
+            leading = digits;
+    }
+    if (commas > 0 && points > 0) {
+        ++(lastComma > lastPoint ? m_comma : m_point);
+        return;
+    }
+    if (commas == 0 && points == 0)
+        return;
+    const bool isComma = commas > 0;
+    const int at = isComma ? lastComma : lastPoint;
+    const int after = digits - at;
+    if ((isComma ? commas : points) > 1)
+        ++(isComma ? m_point : m_comma); // a group separator, so the other is the decimal mark
+    else if (after != 3 || leading == 0 || (leading == 1 && first == QLatin1Char('0'))
+        || leading > 3)
+        ++(isComma ? m_comma : m_point);
+    else
+        ++m_eitherWay;
+}
+
+DecimalMarkGuess DecimalMarkEvidence::guess(DecimalMark fallback) const
+{
+    if (m_point == 0 && m_comma == 0)
+        return {fallback, m_eitherWay == 0};
+    const DecimalMark mark = m_comma > m_point ? DecimalMark::Comma : DecimalMark::Point;
+    return {mark, m_point == 0 || m_comma == 0};
 }
 
 DecimalMarkGuess guessDecimalMark(const QStringList& numbers, DecimalMark fallback)
 {
-    int point = 0, comma = 0, eitherWay = 0;
-    for (const QString& text : numbers) {
-        // Where the marks stand among the digits; everything else (signs, blanks) aside.
-        int digits = 0, commas = 0, points = 0;
-        int lastComma = -1, lastPoint = -1, leading = 0;
-        QChar first;
-        for (const QChar c : text) {
-            if (c.isDigit() && c.unicode() < 128) {
-                if (digits++ == 0)
-                    first = c;
-            } else if (c == QLatin1Char(',')) {
-                ++commas;
-                lastComma = digits;
-            } else if (c == QLatin1Char('.')) {
-                ++points;
-                lastPoint = digits;
-            } else {
-                continue;
-            }
-            if (commas + points == 0)
-                leading = digits;
-        }
-        if (commas > 0 && points > 0) {
-            ++(lastComma > lastPoint ? comma : point);
-            continue;
-        }
-        if (commas == 0 && points == 0)
-            continue;
-        const bool isComma = commas > 0;
-        const int at = isComma ? lastComma : lastPoint;
-        const int after = digits - at;
-        if ((isComma ? commas : points) > 1)
-            ++(isComma ? point : comma); // a group separator, so the other is the decimal mark
-        else if (after != 3 || leading == 0 || (leading == 1 && first == QLatin1Char('0'))
-            || leading > 3)
-            ++(isComma ? comma : point);
-        else
-            ++eitherWay;
-    }
-    if (point == 0 && comma == 0)
-        return {fallback, eitherWay == 0};
-    const DecimalMark mark = comma > point ? DecimalMark::Comma : DecimalMark::Point;
-    return {mark, point == 0 || comma == 0};
+    DecimalMarkEvidence evidence;
+    for (const QString& text : numbers)
+        evidence.add(text);
+    return evidence.guess(fallback);
 }

@@ -26,15 +26,35 @@ std::optional<double> readFileNumber(const QString& text, DecimalMark mark);
 // A yes/no column: 1, -1, true, yes, y, x, on are yes; anything else no.
 bool readFileFlag(const QString& text);
 
-// What the values of a file show of its conventions.
+// What the values of a file show of its conventions, gathered a value at a time so that a
+// long file is looked at without keeping its values.
 struct DateOrderGuess {
     DateOrder order = DateOrder::MonthDayYear;
     bool certain = false; // false: the dates read either way, the user should choose
+};
+class DateOrderEvidence {
+public:
+    void add(QStringView date);
+    DateOrderGuess guess(DateOrder fallback) const;
+
+private:
+    int m_evidence[3] = {0, 0, 0}; // by DateOrder
+    int m_eitherWay = 0;
 };
 DateOrderGuess guessDateOrder(const QStringList& dates, DateOrder fallback);
 
 struct DecimalMarkGuess {
     DecimalMark mark = DecimalMark::Point;
     bool certain = false; // false: some numbers ("3,969", "1.250") read either way
+};
+class DecimalMarkEvidence {
+public:
+    void add(QStringView number);
+    DecimalMarkGuess guess(DecimalMark fallback) const;
+
+private:
+    int m_point = 0;
+    int m_comma = 0;
+    int m_eitherWay = 0;
 };
 DecimalMarkGuess guessDecimalMark(const QStringList& numbers, DecimalMark fallback);

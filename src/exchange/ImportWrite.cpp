@@ -9,30 +9,37 @@
 #include "transactions/OdometerOffer.h"
 #include "transactions/TaskLastOccurrence.h"
 
-#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-struct StoredKey {
-    QString type;
-    QDate date;
-    qint32 odometer;
-    bool operator==(const StoredKey&) const = default;
-};
-
-size_t qHash(const StoredKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.type, k.date, k.odometer);
-}
-
-struct StoredAmounts {
+// A stored row, as the look for duplicates compares it: the type, day and odometer in one
+// number, so that the automobile's whole history is one sorted list of small records.
+struct StoredRow {
+    quint64 key;
     double volume;
     double cost;
-    bool used = false;
 };
+
+quint64 duplicateKey(RowKind kind, const QDate& date, qint32 odometer)
+{
+    return (quint64(kind) << 62) | (quint64(date.toJulianDay() & 0x3FFFFFFF) << 32)
+        | quint32(odometer);
+}
+
+std::optional<RowKind> kindOfType(QByteArrayView type)
+{
+    if (compareNoCase(type, "Gas") == 0)
+        return RowKind::FillUp;
+    if (compareNoCase(type, "Mnt") == 0)
+        return RowKind::Service;
+    if (compareNoCase(type, "Oth") == 0)
+        return RowKind::Expense;
+    return std::nullopt;
+}
 
 bool same(double a, double b, double tolerance)
 {
@@ -43,34 +50,38 @@ bool same(double a, double b, double tolerance)
 
 ImportPlan planImport(const Database& db, qint32 autKey, const QList<ImportRow>& rows)
 {
-    QHash<StoredKey, QList<StoredAmounts>> stored;
-    QSqlQuery q
-        = db.query(QStringLiteral("SELECT LogType, LogDate, LogOdo, LogGal, LogCost FROM Log "
-                                  "WHERE LogAut = ? AND LogType <> 'Pur'"),
-            {autKey});
+    std::vector<StoredRow> stored;
+    Statement q(db, "SELECT LogType, LogDate, LogOdo, LogGal, LogCost FROM Log WHERE LogAut = ?",
+        QStringLiteral("Looking for transactions already stored"));
+    q.bind(1, autKey);
     while (q.next()) {
-        stored[StoredKey {
-                   q.value(0).toString(), fromDbDate(q.value(1).toString()), q.value(2).toInt()}]
-            .append({q.value(3).toDouble(), q.value(4).toDouble()});
+        const auto kind = kindOfType(q.bytesAt(0));
+        if (!kind)
+            continue; // the purchase row
+        stored.push_back(
+            {duplicateKey(*kind, q.dateAt(1), q.intAt(2)), q.doubleAt(3), q.doubleAt(4)});
     }
-    q.finish();
+    const auto byKey = [](const StoredRow& a, const StoredRow& b) { return a.key < b.key; };
+    std::stable_sort(stored.begin(), stored.end(), byKey);
+    std::vector<bool> used(stored.size(), false);
 
     ImportPlan plan;
-    for (const ImportRow& row : rows) {
-        bool duplicate = false;
-        const auto found = stored.find(StoredKey {row.type, row.date, row.odometer});
-        if (found != stored.end()) {
-            for (StoredAmounts& s : *found) {
-                const bool match = same(s.cost, row.cost, 0.005)
-                    || (row.type == QLatin1String("Gas") && same(s.volume, row.volume, 0.0005));
-                if (!s.used && match) {
-                    s.used = true;
-                    duplicate = true;
-                    break;
-                }
+    plan.duplicate.resize(size_t(rows.size()), false);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ImportRow& row = rows[i];
+        const StoredRow wanted {duplicateKey(row.kind, row.date, row.odometer), 0, 0};
+        const auto [from, to] = std::equal_range(stored.begin(), stored.end(), wanted, byKey);
+        for (auto s = from; s != to; ++s) {
+            const size_t at = size_t(s - stored.begin());
+            const bool match = same(s->cost, row.cost, 0.005)
+                || (row.kind == RowKind::FillUp && same(s->volume, row.volume, 0.0005));
+            if (!used[at] && match) {
+                used[at] = true;
+                plan.duplicate[size_t(i)] = true;
+                break;
             }
         }
-        (duplicate ? plan.duplicates : plan.toImport).append(row);
+        ++(plan.duplicate[size_t(i)] ? plan.duplicates : plan.toImport);
     }
     return plan;
 }
@@ -79,8 +90,8 @@ namespace {
 
 // The rows go in through the engine's own interface: an import of years of fill-ups binds
 // tens of thousands of values, and a value object per field would cost more than the writing.
-void insertRows(
-    const Database& db, const QList<ImportRow>& rows, qint32 firstKey, qint32 useKey, qint32 autKey)
+void insertRows(const Database& db, const QList<ImportRow>& rows, const ImportPlan& plan,
+    qint32 firstKey, qint32 useKey, qint32 autKey)
 {
     Statement insert(db,
         "INSERT INTO Log (LogKey, LogUse, LogType, LogAut, LogDate, LogMth, LogOdo, LogName, "
@@ -95,11 +106,14 @@ void insertRows(
     };
     qint32 key = firstKey;
     char date[16];
-    for (const ImportRow& r : rows) {
-        const bool fuel = r.type == QLatin1String("Gas");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (plan.duplicate[size_t(i)])
+            continue;
+        const ImportRow& r = rows[i];
+        const bool fuel = r.kind == RowKind::FillUp;
         insert.bind(1, key++);
         insert.bind(2, useKey);
-        text(3, r.type);
+        text(3, transactionType(r.kind));
         insert.bind(4, autKey);
         // The stored form, "YYYY-MM-DD", written without parsing a format for every row.
         const int dateSize = std::snprintf(
@@ -141,9 +155,8 @@ ImportOutcome writeImport(const Database& db, qint32 autKey, const QList<ImportR
 
     ImportOutcome outcome;
     outcome.plan = planImport(db, autKey, rows);
-    const ImportPlan& plan = outcome.plan;
-    outcome.duplicates = int(plan.duplicates.size());
-    if (plan.toImport.isEmpty())
+    outcome.duplicates = outcome.plan.duplicates;
+    if (outcome.plan.toImport == 0)
         return outcome;
 
     // An import is a usage period of its own with no opening: its row has no start and ends
@@ -155,14 +168,15 @@ ImportOutcome writeImport(const Database& db, qint32 autKey, const QList<ImportR
                            "VALUES (?, NULL, ?)"),
         {outcome.importUseKey, stamp});
 
-    const qint32 firstKey = takeKeys(db, KeyCounter::Log, int(plan.toImport.size()));
-    insertRows(db, plan.toImport, firstKey, outcome.importUseKey, autKey);
+    const qint32 firstKey = takeKeys(db, KeyCounter::Log, outcome.plan.toImport);
+    insertRows(db, rows, outcome.plan, firstKey, outcome.importUseKey, autKey);
     const ImportRow* highest = nullptr;
-    for (const ImportRow& r : plan.toImport) {
-        if (!highest || r.odometer > highest->odometer)
-            highest = &r;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!outcome.plan.duplicate[size_t(i)]
+            && (!highest || rows[i].odometer > highest->odometer))
+            highest = &rows[i];
     }
-    outcome.imported = int(plan.toImport.size());
+    outcome.imported = outcome.plan.toImport;
 
     // The automobile's odometer follows the history as it would follow a transaction typed in.
     if (highest && (currentOdometer.isNull() || highest->odometer >= currentOdometer.toInt()))

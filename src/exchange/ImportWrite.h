@@ -3,16 +3,18 @@
 #include "exchange/ImportRows.h"
 
 #include <QDateTime>
+#include <vector>
 
 class Database;
 
-// The rows split into those to write and those already stored for the automobile: same type,
-// date and odometer, and the same volume or cost (same cost for services and expenses). Each
-// stored row stands for one row of the file, so that a file holding a row twice where the
-// database holds it once brings in the second.
+// Which rows are already stored for the automobile: same type, date and odometer, and the
+// same volume or cost (same cost for services and expenses). Each stored row stands for one
+// row of the file, so that a file holding a row twice where the database holds it once brings
+// in the second.
 struct ImportPlan {
-    QList<ImportRow> toImport;
-    QList<ImportRow> duplicates;
+    std::vector<bool> duplicate; // by row
+    int toImport = 0;
+    int duplicates = 0;
 };
 ImportPlan planImport(const Database& db, qint32 autKey, const QList<ImportRow>& rows);
 

@@ -947,7 +947,7 @@ SourceFile SourceReading::finish()
         m_file.volumeUnit = m_vehicleVolume;
     for (const auto& [index, id] : m_categorised) {
         if (m_categories.contains(id))
-            m_file.rows[index].kind = kindOfCategory(m_categories.value(id));
+            m_file.rows.setKind(index, kindOfCategory(m_categories.value(id)));
     }
 
     // Where the file fills no second fuel, its full-tank mark says no: any other word is yes.
@@ -957,7 +957,7 @@ SourceFile SourceReading::finish()
     QSet<qsizetype> dropped;
     for (const UnsettledFlag& u : m_unsettled) {
         if (!no) {
-            m_file.refused.append({m_file.rows[u.row].line,
+            m_file.refused.append({m_file.rows.lineAt(u.row),
                 QStringLiteral("the full-tank mark \"%1\" is not a yes or a no that Drivetally "
                                "knows")
                     .arg(u.words.constFirst())});
@@ -967,16 +967,9 @@ SourceFile SourceReading::finish()
         }
         const bool anyYes = std::any_of(
             u.words.cbegin(), u.words.cend(), [&](const QString& w) { return w.toLower() != *no; });
-        m_file.rows[u.row].partial = !anyYes;
+        m_file.rows.setPartial(u.row, !anyYes);
     }
-    if (!dropped.isEmpty()) {
-        QList<SourceRow> kept;
-        for (qsizetype i = 0; i < m_file.rows.size(); ++i) {
-            if (!dropped.contains(i))
-                kept.append(m_file.rows[i]);
-        }
-        m_file.rows = kept;
-    }
+    m_file.rows.remove(dropped);
     return m_file;
 }
 
@@ -1054,10 +1047,12 @@ QString volumeHeaderUnit(VolumeUnit unit)
     return QStringLiteral("gal");
 }
 
-SourceFile readSourceFile(const CsvTable& csv, std::optional<SourceFormat> forced)
+SourceFile readSourceFile(CsvReader& csv, std::optional<SourceFormat> forced)
 {
-    SourceReading reading(csv.separator, forced);
-    for (const CsvRecord& record : csv.records)
-        reading.read(record);
+    // The separator is known once the first record is read.
+    const CsvRecord* record = csv.next();
+    SourceReading reading(csv.separator(), forced);
+    for (; record; record = csv.next())
+        reading.read(*record);
     return reading.finish();
 }

@@ -4,8 +4,11 @@
 #include "exchange/ImportValues.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 // The files other fuel trackers export, and our own export, read into one shape: a row per
@@ -41,6 +44,7 @@ enum class VolumeUnit { UsGallons, Liters, ImperialGallons };
 
 enum class RowKind { FillUp, Service, Expense };
 
+// A field added here is packed in SourceRows too (SourceRows.cpp).
 struct SourceRow {
     int line = 0;
     RowKind kind = RowKind::FillUp;
@@ -56,6 +60,63 @@ struct SourceRow {
     QString notes;
     bool partial = false;
     bool missed = false; // a fill-up before this one was not recorded
+};
+
+// The rows of a file, packed: the texts of each row one after the other in UTF-8, in large
+// blocks, so that a file of millions of rows takes about the size of its values and no
+// pointer, header or allocation per text. A row comes out as a SourceRow again.
+class SourceRows {
+public:
+    SourceRows();
+    ~SourceRows();
+    SourceRows(SourceRows&&) noexcept;
+    SourceRows& operator=(SourceRows&&) noexcept;
+    SourceRows(const SourceRows&);
+    SourceRows& operator=(const SourceRows&);
+
+    void append(const SourceRow& row);
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    SourceRow at(qsizetype index) const;
+    int lineAt(qsizetype index) const;
+    // What is told of a row only further down the file: its kind (a cost category named
+    // after it), whether it was a partial fill-up (the word the file writes for no).
+    void setKind(qsizetype index, RowKind kind);
+    void setPartial(qsizetype index, bool partial);
+    // Takes the rows out, the others keeping their order.
+    void remove(const QSet<qsizetype>& rows);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = SourceRow;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = SourceRow;
+
+        SourceRow operator*() const { return m_rows->at(m_index); }
+        const_iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        friend class SourceRows;
+        const_iterator(const SourceRows* rows, qsizetype index)
+            : m_rows(rows)
+            , m_index(index)
+        { }
+        const SourceRows* m_rows;
+        qsizetype m_index;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    struct Store;
+    std::unique_ptr<Store> m;
 };
 
 struct RefusedRow {
@@ -75,13 +136,14 @@ struct SourceFile {
     std::optional<DateOrder> dateOrder;
     std::optional<DecimalMark> decimalMark;
     char separator = ',';
-    QList<SourceRow> rows;
+    SourceRows rows;
     QList<RefusedRow> refused; // rows whose kind cannot be told
 };
 
-// The file's format from its headers, or `forced` when the user chose one. Throws CsvError
-// (line 0) when no header of the format (of any format, when none is forced) is found.
-SourceFile readSourceFile(const CsvTable& table, std::optional<SourceFormat> forced = {});
+// The file's format from its headers, or `forced` when the user chose one, as its records are
+// read. Throws CsvError (line 0) when no header of the format (of any format, when none is
+// forced) is found.
+SourceFile readSourceFile(CsvReader& records, std::optional<SourceFormat> forced = {});
 
 // Column names of our own export, which name their units.
 QString distanceHeaderUnit(DistanceUnit unit);

@@ -80,6 +80,62 @@ private slots:
         QCOMPARE(table.separator, separator);
     }
 
+    // A file is read in pieces: what falls on the border between two (a CR and its LF, a
+    // quoted line break, a character of two bytes) reads as it would in one piece.
+    void longFilesReadAcrossThePieces_data()
+    {
+        QTest::addColumn<QByteArray>("tail"); // what stands across the border
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<int>("lines"); // that the record takes
+        QTest::addColumn<bool>("utf16");
+        QTest::newRow("CR and LF")
+            << QByteArray("last,one\r\n") << QStringList {"last", "one"} << 1 << false;
+        QTest::newRow("quoted line break") << QByteArray("\"two\r\nlines\",x\r\n")
+                                           << QStringList {"two\nlines", "x"} << 2 << false;
+        QTest::newRow("two-byte character") << QByteArray("\xC3\x96l,\xC3\x96l\r\n")
+                                            << QStringList {"\u00D6l", "\u00D6l"} << 1 << false;
+        QTest::newRow("UTF-16") << QByteArray("\xC3\x96l,\"a\r\nb\"\r\n")
+                                << QStringList {"\u00D6l", "a\nb"} << 2 << true;
+    }
+
+    void longFilesReadAcrossThePieces()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(QStringList, fields);
+        QFETCH(int, lines);
+        QFETCH(bool, utf16);
+        // The file is read 64 KB at a time (UTF-16 after its mark of two bytes): the lines
+        // before put the tail on every byte of that border in turn.
+        const int border = utf16 ? (64 * 1024 - 2) / 2 : 64 * 1024;
+        for (int shift = 0; shift <= tail.size(); ++shift) {
+            QByteArray text = "n,text\r\n";
+            int line = 1;
+            const int before = border - 1 - shift;
+            while (text.size() + 80 < before)
+                text += QByteArray::number(++line) + ",filler to the border of the piece\r\n";
+            const QByteArray number = QByteArray::number(++line) + ',';
+            text += number + QByteArray(before - text.size() - number.size() - 2, 'x') + "\r\n";
+            QCOMPARE(text.size(), before);
+            text += tail;
+            const int tailLine = line + 1;
+            text += "after,it\r\n";
+            QByteArray bytes = text;
+            if (utf16) {
+                const QString decoded = QString::fromUtf8(text);
+                bytes = QByteArray("\xFF\xFE")
+                    + QByteArray(
+                        reinterpret_cast<const char*>(decoded.utf16()), decoded.size() * 2);
+            }
+            const CsvTable table = readCsv(bytes);
+            QCOMPARE(table.records.size(), line + 2);
+            const CsvRecord& record = table.records.at(line);
+            QCOMPARE(record.line, tailLine);
+            QCOMPARE(record.fields, fields);
+            QCOMPARE(table.records.last().line, tailLine + lines);
+            QCOMPARE(table.records.last().fields, QStringList({"after", "it"}));
+        }
+    }
+
     void anOpenQuoteIsRefusedWithItsLine()
     {
         try {

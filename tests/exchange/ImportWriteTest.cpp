@@ -104,7 +104,7 @@ private slots:
         Database db = Database::open(env.createOpenDatabase());
         addAutomobile(db, 1, QStringLiteral("Family Van"), 10000);
         ImportRow fill;
-        fill.type = QStringLiteral("Gas");
+        fill.kind = RowKind::FillUp;
         fill.date = QDate(2024, 3, 2);
         fill.odometer = 10300;
         fill.volume = 10;
@@ -118,18 +118,18 @@ private slots:
         ImportRow otherOdometer = fill;
         otherOdometer.odometer = 10301;
         ImportRow service = fill;
-        service.type = QStringLiteral("Mnt");
+        service.kind = RowKind::Service;
 
-        QCOMPARE(planImport(db, 1, {sameVolume}).duplicates.size(), 1);
-        QCOMPARE(planImport(db, 1, {sameCost}).duplicates.size(), 1);
-        QCOMPARE(planImport(db, 1, {otherOdometer}).toImport.size(), 1);
-        QCOMPARE(planImport(db, 1, {service}).toImport.size(), 1);
+        QCOMPARE(planImport(db, 1, {sameVolume}).duplicates, 1);
+        QCOMPARE(planImport(db, 1, {sameCost}).duplicates, 1);
+        QCOMPARE(planImport(db, 1, {otherOdometer}).toImport, 1);
+        QCOMPARE(planImport(db, 1, {service}).toImport, 1);
         const ImportPlan twice = planImport(db, 1, {fill, fill});
-        QCOMPARE(twice.duplicates.size(), 1);
-        QCOMPARE(twice.toImport.size(), 1);
+        QCOMPARE(twice.duplicates, 1);
+        QCOMPARE(twice.toImport, 1);
         // Another automobile's rows are no duplicates.
         addAutomobile(db, 2, QStringLiteral("Coupe"), 10000);
-        QCOMPARE(planImport(db, 2, {fill}).toImport.size(), 1);
+        QCOMPARE(planImport(db, 2, {fill}).toImport, 1);
     }
 
     void theImportIsStampedWithAUsagePeriodOfItsOwn()

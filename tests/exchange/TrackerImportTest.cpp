@@ -384,7 +384,7 @@ private slots:
         QList<QList<int>> merged;
         for (const ImportRow& row : r.rows.rows) {
             missed << row.missed;
-            merged << row.partialLines;
+            merged << r.rows.partialLines.value(row.line);
         }
         QCOMPARE(missed, QList<bool>({false, true, true}));
         QCOMPARE(merged, QList<QList<int>>({{}, {3}, {}}));
@@ -595,7 +595,7 @@ private slots:
                 "04/02/2024,09:00,10800,Brake pads,$234.50,"}));
         QCOMPARE(f.format, SourceFormat::ACar);
         QCOMPARE(f.rows.size(), 1);
-        QCOMPARE(f.rows.first().name, QStringLiteral("Brake pads"));
+        QCOMPARE(f.rows.at(0).name, QStringLiteral("Brake pads"));
     }
 
     // A format chosen by the user reads a file whose header it knows.

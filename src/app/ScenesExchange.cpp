@@ -123,6 +123,35 @@ QStringList drivvoHistory()
     return lines;
 }
 
+// A household's own spreadsheet of a van's costs, fill-ups, repairs and other expenses in
+// one table, told apart by its "Entry" column: no tracker's export.
+QStringList spreadsheetHistory()
+{
+    QStringList lines
+        = {QStringLiteral("Date,Mileage,Gallons,Total,Station or shop,Entry,Remarks")};
+    int mileage = 52800;
+    QDate date(2025, 1, 4);
+    for (int i = 0; i < 14; ++i) {
+        mileage += 290 + (i * 41) % 80;
+        const double gallons = 11.2 + (i % 4) * 0.8;
+        lines << QStringLiteral("%1,%2,%3,%4,%5,Fuel,")
+                     .arg(date.toString(QStringLiteral("MM/dd/yyyy")))
+                     .arg(mileage)
+                     .arg(gallons, 0, 'f', 2)
+                     .arg(gallons * (3.19 + (i % 3) * 0.06), 0, 'f', 2)
+                     .arg(i % 2 ? QStringLiteral("Costco") : QStringLiteral("Shell"));
+        if (i == 5)
+            lines << QStringLiteral("%1,%2,,89.95,Quick Lube,Repair,\"Oil, filter\"")
+                         .arg(date.addDays(2).toString(QStringLiteral("MM/dd/yyyy")))
+                         .arg(mileage + 40);
+        if (i == 9)
+            lines << QStringLiteral("%1,,,612.00,State Farm,Other,Policy for the year")
+                         .arg(date.addDays(1).toString(QStringLiteral("MM/dd/yyyy")));
+        date = date.addDays(12 + i % 5);
+    }
+    return lines;
+}
+
 void choose(QWidget* screen, const char* box, const QString& text)
 {
     auto* combo = screen->findChild<QComboBox*>(QLatin1String(box));
@@ -151,6 +180,22 @@ void exchangeScenes(ScreenshotSession& session)
 
     screen->findChild<QPushButton*>(QStringLiteral("btnImport"))->click();
     session.shoot(&window, QStringLiteral("Import-done"));
+
+    // A spreadsheet of no tracker: the suggested mapping, its rows told apart by a column.
+    choose(screen, "AutKey", QStringLiteral("Family Van"));
+    screen->openFile(writeFile(session, QStringLiteral("van-costs.csv"), spreadsheetHistory()));
+    choose(screen, "cboKind", QStringLiteral("Told apart by a column"));
+    choose(screen, "cboColType", QStringLiteral("6: Entry"));
+    const char* words[][2]
+        = {{"cboFuelWord", "Fuel"}, {"cboServiceWord", "Repair"}, {"cboExpenseWord", "Other"}};
+    for (const auto& [box, word] : words) {
+        auto* combo = screen->findChild<QComboBox*>(QLatin1String(box));
+        combo->setEditText(QLatin1String(word));
+        emit combo->activated(combo->currentIndex());
+    }
+    screen->findChild<QLineEdit*>(QStringLiteral("tboxMappingName"))
+        ->setText(QStringLiteral("Van spreadsheet"));
+    session.shoot(&window, QStringLiteral("Import-mapping"));
     screen->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
     session.shoot(&window, QStringLiteral("Log-imported"));
 

@@ -65,10 +65,14 @@ const std::vector<CliCommand>& cliCommands()
             "one monthly graph of one automobile as figures, and as a picture when asked",
             runGraphCommand, graphCommandDraws},
         {"import",
-            QStringLiteral("FILE CSV --automobile KEY [--format %1] [--date-order dmy|mdy|ymd] "
-                           "[--decimal-comma] [--dry-run]")
+            QStringLiteral("FILE CSV --automobile KEY [--format %1 | --columns "
+                           "FIELD=COLUMN[,FIELD=COLUMN...] [--kind fuel|service|expense] "
+                           "[--type-values gas=WORD,mnt=WORD,oth=WORD]] [--separator CHAR] "
+                           "[--date-order dmy|mdy|ymd] [--decimal-comma] [--dry-run]")
                 .arg(formatKeywords().join(QLatin1Char('|'))),
-            "one automobile's history from another tracker's CSV export", runImportCommand},
+            "one automobile's history from another tracker's CSV export, or from any CSV file "
+            "by its columns",
+            runImportCommand},
         {"export", "FILE OUT.csv [--automobile KEY] [--from YYYY-MM-DD] [--to YYYY-MM-DD]",
             "transactions to CSV (UTF-8, units in the header, ISO dates)", runExportCommand},
         {"undo-import", "FILE", "remove the last import while nothing newer was saved",

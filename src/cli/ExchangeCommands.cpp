@@ -3,9 +3,11 @@
 #include "cli/CliCommand.h"
 #include "common/Clock.h"
 #include "common/Settings.h"
+#include "exchange/ColumnMapping.h"
 #include "exchange/Export.h"
 #include "exchange/ImportSummary.h"
 #include "exchange/ImportUndo.h"
+#include "exchange/SavedMappings.h"
 #include "session/Backups.h"
 #include "store/Database.h"
 #include "store/StoreError.h"
@@ -76,6 +78,8 @@ struct ImportRequest {
     bool decimalComma = false;
     std::optional<DistanceUnit> distance;
     std::optional<VolumeUnit> volume;
+    std::optional<char> separator;
+    std::optional<ColumnMapping> mapping; // --columns
     bool dryRun = false;
 };
 
@@ -99,9 +103,21 @@ int runImport(const ImportRequest& request)
         if (!name)
             return CliFailure;
 
+        // Columns given on the command line, else a mapping saved for the same header, else
+        // the format of the header (or the one given).
+        std::optional<ColumnMapping> mapping = request.mapping;
+        std::optional<SavedMapping> saved;
+        if (!mapping && !request.format) {
+            saved = mappingForFile(*Settings::forUser(), csv);
+            if (saved)
+                mapping = saved->mapping;
+        }
+        if (mapping && request.separator)
+            mapping->separator = request.separator;
         SourceFile file;
         try {
-            file = readImportFile(csv, request.format);
+            file = mapping ? readImportFile(csv, *mapping)
+                           : readImportFile(csv, request.format, request.separator);
         } catch (const CsvError& e) {
             cliErr() << "drivetally-cli: " << request.csv
                      << (e.line() > 0 ? QStringLiteral(", line %1").arg(e.line()) : QString())
@@ -109,6 +125,11 @@ int runImport(const ImportRequest& request)
             return CliFailure;
         }
         ReadChoices choices = guessChoices(file, metric, *name).choices;
+        if (saved) {
+            const QString vehicle = choices.vehicle;
+            choices = saved->choices;
+            choices.vehicle = vehicle;
+        }
         if (request.dateOrder)
             choices.dateOrder = *request.dateOrder;
         if (request.decimalComma)
@@ -192,6 +213,122 @@ bool wordOption(const QCommandLineParser& parser, const QString& name,
     return false;
 }
 
+// --columns FIELD=COLUMN[,FIELD=COLUMN...], COLUMN a heading or a place from 1. Prints what is
+// wrong and returns no value when the words are not that.
+std::optional<ColumnMapping> columnsOption(const QString& text)
+{
+    ColumnMapping mapping;
+    const auto refuse = [](const QString& why) {
+        cliErr() << "drivetally-cli: --columns " << why << ".\n";
+        return std::nullopt;
+    };
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const QString word = item.left(equals).trimmed();
+        const QString column = equals < 0 ? QString() : item.mid(equals + 1).trimmed();
+        const auto field = fieldFromKeyword(word);
+        if (!field)
+            return refuse(QStringLiteral("takes FIELD=COLUMN, FIELD one of %1, not \"%2\"")
+                              .arg(listedWithOr(fieldKeywords()), item));
+        if (column.isEmpty())
+            return refuse(QStringLiteral("gives no column for %1").arg(word));
+        if (mapping.column(*field))
+            return refuse(QStringLiteral("gives %1 twice").arg(word));
+        bool number = false;
+        const int place = column.toInt(&number);
+        if (number && place < 1)
+            return refuse(QStringLiteral("counts columns from 1, not %1").arg(column));
+        mapping.column(*field)
+            = number ? ColumnMapping::Column {{}, place} : ColumnMapping::Column {column, 0};
+    }
+    return mapping;
+}
+
+// --type-values gas=WORD,mnt=WORD,oth=WORD: the type column's words; a kind left out has none.
+bool typeValuesOption(const QString& text, ColumnMapping& mapping)
+{
+    mapping.typeWords = {};
+    for (const QString& item : text.split(QLatin1Char(','))) {
+        const qsizetype equals = item.indexOf(QLatin1Char('='));
+        const auto kind = kindFromTypeValueKeyword(item.left(equals).trimmed());
+        const QString word = equals < 0 ? QString() : item.mid(equals + 1).trimmed();
+        if (!kind || word.isEmpty()) {
+            cliErr() << "drivetally-cli: --type-values takes gas=WORD,mnt=WORD,oth=WORD, not \""
+                     << item << "\".\n";
+            return false;
+        }
+        mapping.typeWords[size_t(*kind)] = word;
+    }
+    return true;
+}
+
+// --separator CHAR: one character, or the word tab.
+std::optional<char> separatorOption(const QString& text)
+{
+    if (text.compare(QLatin1String("tab"), Qt::CaseInsensitive) == 0 || text == QLatin1String("\t"))
+        return '\t';
+    if (text.size() == 1 && text[0].unicode() > 0x20 && text[0].unicode() < 0x7F
+        && text[0] != QLatin1Char('"'))
+        return char(text[0].unicode());
+    cliErr() << "drivetally-cli: --separator takes one character (or tab), not \"" << text
+             << "\".\n";
+    return std::nullopt;
+}
+
+// The mapping of the command line's --columns, --kind and --type-values; false after the
+// complaint when they do not go together.
+bool mappingOptions(const QCommandLineParser& parser, ImportRequest& request)
+{
+    const QString kind = QStringLiteral("kind");
+    const QString typeValues = QStringLiteral("type-values");
+    if (!parser.isSet(QStringLiteral("columns"))) {
+        for (const QString& option : {kind, typeValues}) {
+            if (parser.isSet(option)) {
+                cliErr() << "drivetally-cli: --" << option << " goes with --columns.\n";
+                return false;
+            }
+        }
+        return true;
+    }
+    if (request.format) {
+        cliErr() << "drivetally-cli: --format and --columns are two ways of reading the file; "
+                    "give one.\n";
+        return false;
+    }
+    request.mapping = columnsOption(parser.value(QStringLiteral("columns")));
+    if (!request.mapping)
+        return false;
+    ColumnMapping& mapping = *request.mapping;
+    const bool typed = mapping.column(ColumnMapping::Field::Type).has_value();
+    if (parser.isSet(kind)) {
+        const auto chosen = kindFromKeyword(parser.value(kind));
+        if (!chosen) {
+            cliErr() << "drivetally-cli: --kind takes fuel, service or expense, not \""
+                     << parser.value(kind) << "\".\n";
+            return false;
+        }
+        if (typed) {
+            cliErr() << "drivetally-cli: --kind and the type column both say what the rows are; "
+                        "give one.\n";
+            return false;
+        }
+        mapping.kind = *chosen;
+    }
+    if (parser.isSet(typeValues)) {
+        if (!typed) {
+            cliErr() << "drivetally-cli: --type-values goes with a type column (type=COLUMN).\n";
+            return false;
+        }
+        if (!typeValuesOption(parser.value(typeValues), mapping))
+            return false;
+    }
+    if (const QString problem = mappingProblem(mapping); !problem.isEmpty()) {
+        cliErr() << "drivetally-cli: " << problem << " (--columns FIELD=COLUMN)\n";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int runImportCommand(const QStringList& arguments)
@@ -219,6 +356,22 @@ int runImportCommand(const QStringList& arguments)
         QStringLiteral(
             "The file's volumes are in gal, l or impgal (when its header does not say)."),
         QStringLiteral("UNIT")});
+    parser.addOption({QStringLiteral("columns"),
+        QStringLiteral("Read a file of no known tracker: which column holds what, FIELD one of "
+                       "%1, COLUMN a heading or a number from 1.")
+            .arg(fieldKeywords().join(QStringLiteral(", "))),
+        QStringLiteral("FIELD=COLUMN,...")});
+    parser.addOption({QStringLiteral("kind"),
+        QStringLiteral("With --columns: the rows are fuel (the default), service or expense."),
+        QStringLiteral("KIND")});
+    parser.addOption({QStringLiteral("type-values"),
+        QStringLiteral("With a type column: the words that mean fuel, service and another "
+                       "expense (without it Gas, Mnt and Oth)."),
+        QStringLiteral("gas=WORD,mnt=WORD,oth=WORD")});
+    parser.addOption({QStringLiteral("separator"),
+        QStringLiteral("The character between fields, or tab (without it, the one the header "
+                       "uses)."),
+        QStringLiteral("CHAR")});
     parser.addOption({QStringLiteral("dry-run"),
         QStringLiteral("Print what would be imported, skipped and refused; write nothing.")});
     if (const auto done = parseCliArguments(parser, arguments, 2,
@@ -260,6 +413,13 @@ int runImportCommand(const QStringList& arguments)
             {"impgal", VolumeUnit::ImperialGallons}},
         request.volume);
     if (!orderRead || !distanceRead || !volumeRead)
+        return CliUsage;
+    if (parser.isSet(QStringLiteral("separator"))) {
+        request.separator = separatorOption(parser.value(QStringLiteral("separator")));
+        if (!request.separator)
+            return CliUsage;
+    }
+    if (!mappingOptions(parser, request))
         return CliUsage;
     return runImport(request);
 }

@@ -49,6 +49,19 @@ bool Settings::contains(const QString& section, const QString& key) const
     return m_store->contains(fullKey(section, key));
 }
 
+QStringList Settings::keys(const QString& section) const
+{
+    m_store->beginGroup(section);
+    const QStringList keys = m_store->childKeys();
+    m_store->endGroup();
+    return keys;
+}
+
+void Settings::remove(const QString& section, const QString& key)
+{
+    m_store->remove(fullKey(section, key));
+}
+
 QString Settings::lastDbOpen() const
 {
     return value(kSystem, QStringLiteral("LastDBOpen"));

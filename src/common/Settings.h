@@ -6,8 +6,9 @@
 
 class QSettings;
 
-// The per-user preferences: application "Drvtly20", sections "System", "Options" and
-// "MntChk", every value a text. Tests point it at a file of their own.
+// The per-user preferences: application "Drvtly20", sections "System", "Options", "MntChk"
+// and "ImportMappings" (the import's saved mappings of columns), every value a text. Tests
+// point it at a file of their own.
 class Settings {
 public:
     // The real user's store.
@@ -21,6 +22,9 @@ public:
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
     void setValue(const QString& section, const QString& key, const QString& text);
     bool contains(const QString& section, const QString& key) const;
+    // The keys of a section, and taking one away.
+    QStringList keys(const QString& section) const;
+    void remove(const QString& section, const QString& key);
 
     QString lastDbOpen() const;
     void setLastDbOpen(const QString& path);

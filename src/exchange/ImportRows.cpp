@@ -1,5 +1,7 @@
 #include "exchange/ImportRows.h"
 
+#include "exchange/ColumnMapping.h"
+
 #include "common/FieldChecks.h"
 #include "common/Format.h"
 #include "common/Rounding.h"
@@ -216,10 +218,17 @@ bool chronological(const ImportRow& a, const ImportRow& b)
 
 } // namespace
 
-SourceFile readImportFile(QIODevice& device, std::optional<SourceFormat> forced)
+SourceFile readImportFile(
+    QIODevice& device, std::optional<SourceFormat> forced, std::optional<char> separator)
 {
-    CsvReader records(device);
+    CsvReader records(device, separator);
     return readSourceFile(records, forced);
+}
+
+SourceFile readImportFile(QIODevice& device, const ColumnMapping& mapping)
+{
+    CsvReader records(device, mapping.separator);
+    return readMappedFile(records, mapping);
 }
 
 SourceFile readImportFile(const QByteArray& bytes, std::optional<SourceFormat> forced)

@@ -41,8 +41,11 @@ struct ChoiceGuess {
 // Reads and recognises the file (or reads it as `forced`) as it streams from the device, keeping
 // its rows packed. Throws CsvError with the line and the reason when it cannot be read, or its
 // columns are not those of any format we know.
-SourceFile readImportFile(QIODevice& device, std::optional<SourceFormat> forced = {});
+SourceFile readImportFile(
+    QIODevice& device, std::optional<SourceFormat> forced = {}, std::optional<char> separator = {});
 SourceFile readImportFile(const QByteArray& bytes, std::optional<SourceFormat> forced = {});
+// Reads the file through a mapping of its columns, its separator the mapping's when it has one.
+SourceFile readImportFile(QIODevice& device, const ColumnMapping& mapping);
 
 // `metric`: the database is kept in kilometres and litres. `automobileName`: the automobile
 // the rows go to; of a file naming several automobiles, the one of the same name is read.

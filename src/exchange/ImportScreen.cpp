@@ -4,9 +4,11 @@
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "common/Settings.h"
+#include "exchange/ImportMappingPanel.h"
 #include "exchange/ImportPreviewModel.h"
 #include "exchange/ImportSummary.h"
 #include "exchange/ImportUndo.h"
+#include "exchange/SavedMappings.h"
 #include "session/Backups.h"
 #include "store/Database.h"
 #include "ui/BusyCursor.h"
@@ -51,6 +53,11 @@ int chosen(const QComboBox* box)
     return box->currentData().toInt();
 }
 
+// The format list's entry for a file read through a mapping of its columns.
+constexpr int kMapColumns = -2;
+// The rows of a file that its mapping shows and takes the type column's words from.
+constexpr int kHeadRows = 200;
+
 // The preview of the rows, its columns wide enough for what they hold. It shows a few rows
 // whatever the window's size.
 QTableView* previewTable(ImportPreviewModel* preview, QWidget* parent)
@@ -76,6 +83,15 @@ QTableView* previewTable(ImportPreviewModel* preview, QWidget* parent)
     grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height()
         + 6 * grid->verticalHeader()->defaultSectionSize() + 4);
     return grid;
+}
+
+// Why nothing can be read from the file, for the summary.
+QString csvFailureText(const CsvError& e)
+{
+    return e.line() > 0 ? ImportScreen::tr("Line %1: %2. Nothing can be imported from this file.")
+                              .arg(e.line())
+                              .arg(e.text())
+                        : e.text();
 }
 
 // What the screens that show transactions must read again after an import or its undo.
@@ -104,6 +120,7 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_format->addItem(tr("Recognise from the header"), -1);
     for (const SourceFormat f : allFormats())
         m_format->addItem(formatName(f), int(f));
+    m_format->addItem(tr("Map the columns"), kMapColumns);
     m_recognised = ui::shownText("lblFormat", this);
 
     m_dateOrder = makeChoice(this, "cboDateOrder",
@@ -122,6 +139,8 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
             {tr("Imperial gallons"), int(VolumeUnit::ImperialGallons)}});
     m_conversion = ui::shownText("lblConversion", this, true);
     m_vehicle = ui::choiceField("cboVehicle", 0, this);
+    m_mapping = new ImportMappingPanel(this);
+    m_mapping->hide();
 
     m_preview = new ImportPreviewModel(m_metric, this);
     m_grid = previewTable(m_preview, this);
@@ -163,6 +182,7 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     layout->addWidget(makeHeading(tr("Import"), content));
     layout->addSpacing(8);
     layout->addLayout(form.grid());
+    layout->addWidget(m_mapping);
     layout->addSpacing(8);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_summary);
@@ -188,6 +208,11 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
         m_filling = false;
         refresh();
     });
+    connect(m_mapping, &ImportMappingPanel::mappingChanged, this, [this] { readMapped(false); });
+    connect(m_mapping, &ImportMappingPanel::separatorChanged, this, &ImportScreen::readMappedHead);
+    connect(m_mapping, &ImportMappingPanel::savedChosen, this, &ImportScreen::chooseSavedMapping);
+    connect(m_mapping, &ImportMappingPanel::saveClicked, this, &ImportScreen::saveMapping);
+    connect(m_mapping, &ImportMappingPanel::deleteClicked, this, &ImportScreen::deleteMapping);
     connect(m_import, &QPushButton::clicked, this, &ImportScreen::import);
     connect(m_undo, &QPushButton::clicked, this, &ImportScreen::undo);
     connect(close, &QPushButton::clicked, this, [this] {
@@ -272,14 +297,32 @@ void ImportScreen::readFile()
         return;
     }
     const int forced = chosen(m_format);
+    m_readMapping.reset();
+    if (forced != kMapColumns)
+        m_mapping->hide();
     try {
-        m_file = readImportFile(
-            file, forced < 0 ? std::nullopt : std::optional<SourceFormat>(SourceFormat(forced)));
+        if (forced == kMapColumns) {
+            const FileColumns head = readFileColumns(file, std::nullopt, kHeadRows);
+            enterMapping(head, suggestedMapping(head), tr("Columns mapped below"),
+                tr("Say which column holds what; the preview below follows every choice."),
+                std::nullopt);
+            return;
+        }
+        if (forced >= 0) {
+            m_file = readImportFile(file, SourceFormat(forced));
+        } else if (const auto saved = mappingForFile(ctx().settings, file)) {
+            // A mapping the user saved for this header reads it as it did before.
+            enterMapping(readFileColumns(file, saved->mapping.separator, kHeadRows), saved->mapping,
+                tr("Mapped as \"%1\"").arg(saved->mapping.name),
+                tr("Read with the mapping \"%1\", saved for a file with this header.")
+                    .arg(saved->mapping.name),
+                saved);
+            return;
+        } else if (!readRecognised(file)) {
+            return;
+        }
     } catch (const CsvError& e) {
-        showFailure(e.line() > 0 ? tr("Line %1: %2. Nothing can be imported from this file.")
-                                       .arg(e.line())
-                                       .arg(e.text())
-                                 : e.text());
+        showFailure(csvFailureText(e));
         return;
     }
     m_recognised->setText(m_file->recognised
@@ -299,6 +342,191 @@ void ImportScreen::readFile()
     }
     showGuess(guess);
     refresh();
+}
+
+bool ImportScreen::readRecognised(QFile& file)
+{
+    try {
+        m_file = readImportFile(file);
+        return true;
+    } catch (const CsvError& e) {
+        if (e.line() != 0)
+            throw;
+    }
+    // No tracker's header: the user says what the columns are.
+    file.seek(0);
+    const FileColumns head = readFileColumns(file, std::nullopt, kHeadRows);
+    if (head.headings.isEmpty()) {
+        file.seek(0);
+        m_file = readImportFile(file); // says why nothing is read
+        return true;
+    }
+    enterMapping(head, suggestedMapping(head), tr("No tracker's export: columns mapped below"),
+        tr("Drivetally does not recognise the columns of this file. Say which column holds what; "
+           "the preview below follows every choice."),
+        std::nullopt);
+    return false;
+}
+
+void ImportScreen::enterMapping(const FileColumns& head, const ColumnMapping& mapping,
+    const QString& format, const QString& note, const std::optional<SavedMapping>& saved)
+{
+    m_filling = true;
+    choose(m_format, kMapColumns);
+    m_filling = false;
+    m_mapping->setColumns(head);
+    m_mapping->setMapping(mapping);
+    showSavedMappings(saved ? saved->mapping.name : QString());
+    m_mapping->show();
+    m_mapping->setNote(note);
+    m_recognised->setText(format);
+    readMapped(true, saved ? std::optional<ReadChoices>(saved->choices) : std::nullopt);
+}
+
+void ImportScreen::readMapped(bool fresh, const std::optional<ReadChoices>& saved)
+{
+    BusyCursor busy;
+    m_file.reset();
+    m_rows.reset();
+    m_plan.reset();
+    m_preview->clear();
+    const ColumnMapping mapping = m_mapping->mapping();
+    const QString problem = mappingProblem(mapping);
+    m_mapping->setStatus(problem);
+    if (!problem.isEmpty()) {
+        showFailure(problem);
+        return;
+    }
+    QFile file(m_readPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showFailure(tr("The file %1 cannot be read: %2.").arg(m_readPath, file.errorString()));
+        return;
+    }
+    try {
+        m_file = readImportFile(file, mapping);
+    } catch (const CsvError& e) {
+        m_mapping->setStatus(e.line() > 0 ? QString() : e.text());
+        showFailure(csvFailureText(e));
+        return;
+    }
+    ChoiceGuess guess = guessChoices(*m_file, m_metric, m_automobile->currentText());
+    if (saved) {
+        const QString vehicle = guess.choices.vehicle;
+        guess.choices = *saved;
+        guess.choices.vehicle = vehicle;
+    } else if (!fresh && m_readMapping) {
+        // What the user chose stays, but for what hangs on a column that changed.
+        const ReadChoices current = currentChoices();
+        const auto changed
+            = [&](ColumnMapping::Field f) { return mapping.column(f) != m_readMapping->column(f); };
+        using F = ColumnMapping::Field;
+        if (!changed(F::Date))
+            guess.choices.dateOrder = current.dateOrder;
+        if (!changed(F::Odometer) && !changed(F::Trip) && !changed(F::Volume) && !changed(F::Price)
+            && !changed(F::Cost))
+            guess.choices.decimalMark = current.decimalMark;
+        if (!changed(F::Odometer) && !changed(F::Trip))
+            guess.choices.distance = current.distance;
+        if (!changed(F::Volume))
+            guess.choices.volume = current.volume;
+    }
+    m_readMapping = mapping;
+    showGuess(guess);
+    refresh();
+}
+
+void ImportScreen::readMappedHead()
+{
+    // Another separator makes other columns: the fields keep those of the same heading.
+    BusyCursor busy;
+    QFile file(m_readPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showFailure(tr("The file %1 cannot be read: %2.").arg(m_readPath, file.errorString()));
+        return;
+    }
+    try {
+        m_mapping->setColumns(readFileColumns(file, m_mapping->mapping().separator, kHeadRows));
+    } catch (const CsvError& e) {
+        showFailure(csvFailureText(e));
+        return;
+    }
+    showSavedMappings(QString());
+    readMapped(true);
+}
+
+void ImportScreen::chooseSavedMapping(const QString& name)
+{
+    const std::optional<SavedMapping> saved = savedMapping(ctx().settings, name);
+    if (!saved)
+        return;
+    if (saved->mapping.separator != m_mapping->mapping().separator) {
+        QFile file(m_readPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            try {
+                m_mapping->setColumns(readFileColumns(file, saved->mapping.separator, kHeadRows));
+            } catch (const CsvError& e) {
+                showFailure(csvFailureText(e));
+                return;
+            }
+        }
+    }
+    m_mapping->setMapping(saved->mapping);
+    showSavedMappings(name);
+    m_recognised->setText(tr("Mapped as \"%1\"").arg(name));
+    m_mapping->setNote(tr("Read with the mapping \"%1\".").arg(name));
+    readMapped(true, saved->choices);
+}
+
+void ImportScreen::saveMapping()
+{
+    AppContext& context = ctx();
+    const QString name = m_mapping->nameToSave();
+    ColumnMapping mapping = m_mapping->mapping();
+    QString problem = mappingNameProblem(name);
+    if (problem.isEmpty())
+        problem = mappingProblem(mapping);
+    if (!problem.isEmpty()) {
+        context.prompts.inform(problem, Prompts::Icon::Warning);
+        return;
+    }
+    if (savedMapping(context.settings, name)
+        && !context.prompts.askYesNo(tr("Replace the mapping \"%1\" saved before?").arg(name),
+            Prompts::Icon::Question, Prompts::Answer::No))
+        return;
+    mapping.name = name;
+    ReadChoices choices = currentChoices();
+    choices.vehicle.clear();
+    ::saveMapping(context.settings, {mapping, m_mapping->columns().headings, choices});
+    showSavedMappings(name);
+    if (m_file)
+        m_file->mappingName = name;
+    m_recognised->setText(tr("Mapped as \"%1\"").arg(name));
+    m_mapping->setStatus(
+        tr("Saved as \"%1\": a file with the same header is read with it again.").arg(name));
+}
+
+void ImportScreen::deleteMapping()
+{
+    AppContext& context = ctx();
+    const QString name = m_mapping->chosenSaved();
+    if (name.isEmpty()
+        || !context.prompts.askYesNo(tr("Delete the mapping \"%1\"?").arg(name),
+            Prompts::Icon::Question, Prompts::Answer::No))
+        return;
+    removeMapping(context.settings, name);
+    showSavedMappings(QString());
+    if (m_file)
+        m_file->mappingName.clear();
+    m_mapping->setStatus(tr("Deleted the mapping \"%1\".").arg(name));
+}
+
+void ImportScreen::showSavedMappings(const QString& chosen)
+{
+    QStringList names;
+    for (const SavedMapping& saved :
+        mappingsForHeadings(ctx().settings, m_mapping->columns().headings))
+        names.append(saved.mapping.name);
+    m_mapping->setSaved(names, chosen);
 }
 
 void ImportScreen::showGuess(const ChoiceGuess& guess)

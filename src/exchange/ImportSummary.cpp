@@ -42,10 +42,17 @@ QString refusedText(const RefusedRow& row)
 QStringList importSummary(const ImportSummaryInput& in, bool done)
 {
     QStringList lines;
-    lines.append(QStringLiteral("Format: %1 (%2)")
-                     .arg(formatName(in.file->format),
-                         in.file->recognised ? QStringLiteral("recognised from the header")
-                                             : QStringLiteral("as chosen")));
+    if (in.file->format == SourceFormat::Mapped) {
+        lines.append(in.file->mappingName.isEmpty()
+                ? QStringLiteral("Format: the columns as mapped")
+                : QStringLiteral("Format: the columns as mapped in \"%1\"")
+                      .arg(in.file->mappingName));
+    } else {
+        lines.append(QStringLiteral("Format: %1 (%2)")
+                         .arg(formatName(in.file->format),
+                             in.file->recognised ? QStringLiteral("recognised from the header")
+                                                 : QStringLiteral("as chosen")));
+    }
     lines.append(
         QStringLiteral("Dates: %1; decimal mark: %2")
             .arg(dateOrderName(in.choices.dateOrder), decimalMarkName(in.choices.decimalMark)));

@@ -1,5 +1,7 @@
 #include "exchange/TrackerFormats.h"
 
+#include "exchange/ColumnMapping.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -60,7 +62,7 @@ enum class Role {
     Services,
     Expenses,
     Events, // services or expenses, told by a type column, the section title or a category
-    Typed, // a type column says what each row is
+    Typed, // a type column says what each row is: by the table's words, or a mapping's
     Categories, // names of cost categories, for the rows that refer to them
     Vehicle, // the automobile's own row, with its units
 };
@@ -600,14 +602,76 @@ Table openTable(const TableShape& shape, const QStringList& headers)
     return t;
 }
 
+// A mapping's fields, as the table's.
+constexpr std::pair<ColumnMapping::Field, Field> kMappedFields[] = {
+    {ColumnMapping::Field::Date, Field::Date},
+    {ColumnMapping::Field::Odometer, Field::Odometer},
+    {ColumnMapping::Field::Trip, Field::Trip},
+    {ColumnMapping::Field::Volume, Field::Volume},
+    {ColumnMapping::Field::Price, Field::Price},
+    {ColumnMapping::Field::Cost, Field::Cost},
+    {ColumnMapping::Field::Full, Field::Full},
+    {ColumnMapping::Field::Partial, Field::Partial},
+    {ColumnMapping::Field::Missed, Field::Missed},
+    {ColumnMapping::Field::Name, Field::Name},
+    {ColumnMapping::Field::Notes, Field::Notes},
+    {ColumnMapping::Field::Type, Field::Type},
+};
+static_assert(std::size(kMappedFields) == ColumnMapping::kFieldCount);
+
+// The table a mapping makes of the file's first line: the shape of a format the user defines,
+// its columns at the places the mapping gives rather than found by their names. Throws
+// CsvError when the file lacks one of them.
+TableShape mappedShape(const ColumnMapping& mapping, const QStringList& headers)
+{
+    if (const QString missing = missingColumns(mapping, headers); !missing.isEmpty())
+        throw CsvError(0, missing);
+    Role role = Role::Typed;
+    if (!mapping.column(ColumnMapping::Field::Type)) {
+        role = mapping.kind == RowKind::FillUp ? Role::FillUps
+            : mapping.kind == RowKind::Service ? Role::Services
+                                               : Role::Expenses;
+    }
+    TableShape shape {.format = SourceFormat::Mapped, .role = role, .required = {}, .columns = {}};
+    for (const auto& [mapped, field] : kMappedFields) {
+        if (const auto& column = mapping.column(mapped))
+            shape.columns.push_back(at(field, columnIndex(*column, headers)));
+    }
+    return shape;
+}
+
+// The kind the word of a mapping's type column gives, compared as the user reads it.
+std::optional<RowKind> mappedKind(const ColumnMapping& mapping, const QString& word)
+{
+    for (const RowKind kind : {RowKind::FillUp, RowKind::Service, RowKind::Expense}) {
+        const QString mine = mapping.typeWords[size_t(kind)].trimmed();
+        if (!mine.isEmpty() && word.compare(mine, Qt::CaseInsensitive) == 0)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+// Put together rather than filled in, so that no word of the user's reads as a placeholder.
+QString mappedKindRefusal(const ColumnMapping& mapping, const QString& word)
+{
+    QStringList words;
+    for (const QString& w : mapping.typeWords) {
+        if (!w.trimmed().isEmpty())
+            words.append(w.trimmed());
+    }
+    return QStringLiteral("the type \"") + word + QStringLiteral("\" is not ")
+        + listedWithOr(words);
+}
+
 // One pass over the file's records: each header opens its table, and the rows under it become
-// SourceRows.
+// SourceRows. With a mapping of columns, the first line is the one header.
 class SourceReading {
 public:
-    SourceReading(char separator, std::optional<SourceFormat> forced)
+    SourceReading(char separator, std::optional<SourceFormat> forced, const ColumnMapping* mapping)
         : m_separator(separator)
         , m_format(forced)
         , m_forced(forced.has_value())
+        , m_mapping(mapping)
     { }
 
     void read(const CsvRecord& record);
@@ -656,6 +720,8 @@ private:
     char m_separator;
     std::optional<SourceFormat> m_format;
     bool m_forced;
+    const ColumnMapping* m_mapping;
+    TableShape m_mappedShape {};
     SourceFile m_file;
     bool m_headerFound = false;
     Table m_table;
@@ -747,6 +813,15 @@ QString SourceReading::text(const QString& written) const
 
 void SourceReading::read(const CsvRecord& record)
 {
+    if (m_mapping) {
+        if (!m_headerFound) {
+            m_mappedShape = mappedShape(*m_mapping, record.fields);
+            openHeader(m_mappedShape, record.fields);
+        } else {
+            readRow(record);
+        }
+        return;
+    }
     if (isSectionTitle(record)) {
         m_section = normalised(record.fields.value(0));
         m_table = {};
@@ -791,6 +866,12 @@ std::optional<RowKind> SourceReading::kindOf(const CsvRecord& record)
             value(record, Field::Type), kindFromWords(m_section, RowKind::Service));
     case Role::Typed: {
         const QString type = value(record, Field::Type);
+        if (m_mapping) {
+            if (const auto kind = mappedKind(*m_mapping, type))
+                return kind;
+            m_file.refused.append({record.line, mappedKindRefusal(*m_mapping, type)});
+            return std::nullopt;
+        }
         for (const KindWord& k : shape.kinds) {
             if (type.compare(QLatin1String(k.word), Qt::CaseInsensitive) == 0)
                 return k.kind;
@@ -927,6 +1008,8 @@ bool SourceReading::readFillUp(const CsvRecord& record, SourceRow& row)
 
 SourceFile SourceReading::finish()
 {
+    if (!m_headerFound && m_mapping)
+        throw CsvError(0, QStringLiteral("The file is empty."));
     if (!m_headerFound) {
         QStringList names;
         for (const FormatName& f : kFormatNames)
@@ -939,7 +1022,9 @@ SourceFile SourceReading::finish()
                            .arg(listedWithOr(names)));
     }
     m_file.format = *m_format;
-    m_file.recognised = !m_forced;
+    m_file.recognised = !m_forced && !m_mapping;
+    if (m_mapping)
+        m_file.mappingName = m_mapping->name;
     m_file.separator = m_separator;
     if (!m_file.distanceUnit)
         m_file.distanceUnit = m_vehicleDistance;
@@ -1047,12 +1132,27 @@ QString volumeHeaderUnit(VolumeUnit unit)
     return QStringLiteral("gal");
 }
 
-SourceFile readSourceFile(CsvReader& csv, std::optional<SourceFormat> forced)
+namespace {
+
+SourceFile readRecords(
+    CsvReader& csv, std::optional<SourceFormat> forced, const ColumnMapping* mapping)
 {
     // The separator is known once the first record is read.
     const CsvRecord* record = csv.next();
-    SourceReading reading(csv.separator(), forced);
+    SourceReading reading(csv.separator(), forced, mapping);
     for (; record; record = csv.next())
         reading.read(*record);
     return reading.finish();
+}
+
+} // namespace
+
+SourceFile readSourceFile(CsvReader& records, std::optional<SourceFormat> forced)
+{
+    return readRecords(records, forced, nullptr);
+}
+
+SourceFile readMappedFile(CsvReader& records, const ColumnMapping& mapping)
+{
+    return readRecords(records, std::nullopt, &mapping);
 }

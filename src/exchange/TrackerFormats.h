@@ -11,11 +11,14 @@
 #include <memory>
 #include <optional>
 
+struct ColumnMapping;
+
 // The files other fuel trackers export, and our own export, read into one shape: a row per
 // fill-up, service or expense with its values still as the file writes them, so that the
 // date order and decimal mark can be chosen afterwards without reading the file again.
 
 // The formats we read. Their names and their order are one table in TrackerFormats.cpp.
+// Mapped is none of them: a file read through the user's mapping of its columns.
 enum class SourceFormat {
     Fuelly,
     Fuelio,
@@ -24,7 +27,8 @@ enum class SourceFormat {
     ACar,
     Spritmonitor,
     SimplyAuto,
-    Drivetally
+    Drivetally,
+    Mapped
 };
 
 // Every format, in the order the screen and the command line offer them.
@@ -136,6 +140,7 @@ struct SourceFile {
     std::optional<DateOrder> dateOrder;
     std::optional<DecimalMark> decimalMark;
     char separator = ',';
+    QString mappingName; // the saved mapping the file was read through
     SourceRows rows;
     QList<RefusedRow> refused; // rows whose kind cannot be told
 };
@@ -144,6 +149,9 @@ struct SourceFile {
 // read. Throws CsvError (line 0) when no header of the format (of any format, when none is
 // forced) is found.
 SourceFile readSourceFile(CsvReader& records, std::optional<SourceFormat> forced = {});
+// The file read through a mapping of its columns, its first line their headings. Throws
+// CsvError (line 0) when the file lacks a column the mapping names.
+SourceFile readMappedFile(CsvReader& records, const ColumnMapping& mapping);
 
 // Column names of our own export, which name their units.
 QString distanceHeaderUnit(DistanceUnit unit);

@@ -194,10 +194,11 @@ private slots:
             << fileText({"Date,Odometer,FuelConsumed,Cost", "03/02/2024,10300,\"10,34.59"})
             << "Line 2: a quoted field that starts on line 2 is never closed. Nothing can be "
                "imported from this file.";
+        // A file with headings no tracker writes is mapped instead (ImportMappingScreenTest).
         // The formats it names are pinned down in TrackerImportTest.
-        QTest::newRow("not an export") << fileText({"a,b", "1,2"})
-                                       << "Drivetally does not recognise the columns of this "
-                                          "file: it is not an export of ";
+        QTest::newRow("empty") << QByteArray()
+                               << "Drivetally does not recognise the columns of this file: it is "
+                                  "not an export of ";
     }
 
     void aFileThatCannotBeReadIsExplained()

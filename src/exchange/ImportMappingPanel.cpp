@@ -1,0 +1,392 @@
+#include "exchange/ImportMappingPanel.h"
+
+#include "ui/FieldWidgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Field = ColumnMapping::Field;
+
+// What the rows are: one kind for all, or told by a column.
+constexpr int kToldByColumn = 3;
+
+struct FieldChoice {
+    Field field;
+    const char* name; // of its list
+    const char* caption;
+};
+
+// The fields with their lists, in the order they stand on the screen; the type column stands
+// with its words.
+const FieldChoice kFieldChoices[] = {
+    {Field::Date, "cboColDate", QT_TRANSLATE_NOOP("ImportMappingPanel", "Da&te")},
+    {Field::Odometer, "cboColOdometer", QT_TRANSLATE_NOOP("ImportMappingPanel", "Odomete&r")},
+    {Field::Trip, "cboColTrip", QT_TRANSLATE_NOOP("ImportMappingPanel", "Trip distance")},
+    {Field::Volume, "cboColVolume", QT_TRANSLATE_NOOP("ImportMappingPanel", "Vo&lume")},
+    {Field::Price, "cboColPrice", QT_TRANSLATE_NOOP("ImportMappingPanel", "Price per unit")},
+    {Field::Cost, "cboColCost", QT_TRANSLATE_NOOP("ImportMappingPanel", "Total &cost")},
+    {Field::Full, "cboColFull", QT_TRANSLATE_NOOP("ImportMappingPanel", "Full tank")},
+    {Field::Partial, "cboColPartial", QT_TRANSLATE_NOOP("ImportMappingPanel", "Partial fill-up")},
+    {Field::Missed, "cboColMissed", QT_TRANSLATE_NOOP("ImportMappingPanel", "Missed fill-up")},
+    {Field::Name, "cboColName", QT_TRANSLATE_NOOP("ImportMappingPanel", "Station or s&hop")},
+    {Field::Notes, "cboColNotes", QT_TRANSLATE_NOOP("ImportMappingPanel", "Not&es")},
+};
+
+QComboBox* listField(const char* name, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    return box;
+}
+
+// A word of the type column: typed, or taken from the words the column holds.
+QComboBox* wordField(const char* name, QWidget* parent)
+{
+    QComboBox* box = listField(name, parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMinimumContentsLength(8);
+    return box;
+}
+
+// The first few values of a column, as the file writes them.
+QString firstValues(const FileColumns& columns, int column)
+{
+    QStringList values;
+    for (const QStringList& row : columns.rows) {
+        const QString value = row.value(column).simplified();
+        if (!value.isEmpty())
+            values.append(value);
+        if (values.size() == 3)
+            break;
+    }
+    return values.join(QStringLiteral(";  "));
+}
+
+} // namespace
+
+ImportMappingPanel::ImportMappingPanel(QWidget* parent)
+    : QGroupBox(tr("Columns of the file"), parent)
+{
+    setObjectName(QStringLiteral("fraMapping"));
+
+    m_grid = new QTableWidget(this);
+    m_grid->setObjectName(QStringLiteral("grdColumns"));
+    m_grid->setColumnCount(3);
+    m_grid->setHorizontalHeaderLabels({tr("Column"), tr("Heading"), tr("First values")});
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setTabKeyNavigation(false);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    const QFontMetrics metrics(m_grid->font());
+    m_grid->setColumnWidth(
+        0, metrics.horizontalAdvance(tr("Column")) + 4 * metrics.averageCharWidth());
+    m_grid->setColumnWidth(1, metrics.averageCharWidth() * 24);
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
+        + 5 * m_grid->verticalHeader()->defaultSectionSize() + 4);
+    m_grid->setMaximumHeight(m_grid->horizontalHeader()->sizeHint().height()
+        + 8 * m_grid->verticalHeader()->defaultSectionSize() + 4);
+
+    auto* fields = new QGridLayout;
+    int at = 0;
+    for (const FieldChoice& choice : kFieldChoices) {
+        QComboBox* box = listField(choice.name, this);
+        m_fields[size_t(choice.field)] = box;
+        const int row = at / 2, column = at % 2 * 2;
+        fields->addWidget(ui::caption(tr(choice.caption), box, this), row, column);
+        fields->addWidget(box, row, column + 1);
+        ++at;
+    }
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 1);
+
+    m_kind = listField("cboKind", this);
+    m_kind->setMinimumContentsLength(22);
+    m_kind->addItem(tr("Fill-ups"), int(RowKind::FillUp));
+    m_kind->addItem(tr("Services"), int(RowKind::Service));
+    m_kind->addItem(tr("Other expenses"), int(RowKind::Expense));
+    m_kind->addItem(tr("Told apart by a column"), kToldByColumn);
+    m_separator = listField("cboSeparator", this);
+    m_separator->setMinimumContentsLength(12);
+    m_separator->addItem(tr(", (comma)"), int(','));
+    m_separator->addItem(tr("; (semicolon)"), int(';'));
+    m_separator->addItem(tr("Tab"), int('\t'));
+    m_separator->addItem(tr("| (vertical bar)"), int('|'));
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(ui::caption(tr("Ro&ws are"), m_kind, this));
+    kindRow->addWidget(m_kind);
+    kindRow->addSpacing(12);
+    kindRow->addWidget(ui::caption(tr("Se&parator"), m_separator, this));
+    kindRow->addWidget(m_separator);
+    kindRow->addStretch();
+
+    // The type column and the words in it that tell fill-ups, services and expenses apart.
+    QComboBox* type = listField("cboColType", this);
+    m_fields[size_t(Field::Type)] = type;
+    m_words = {wordField("cboFuelWord", this), wordField("cboServiceWord", this),
+        wordField("cboExpenseWord", this)};
+    auto* words = new QGridLayout;
+    QLabel* typeCaption = ui::caption(tr("Told b&y"), type, this);
+    words->addWidget(typeCaption, 0, 0);
+    words->addWidget(type, 0, 1, 1, 3);
+    const QString wordCaptions[] = {tr("Fill-ups are"), tr("Services are"), tr("Expenses are")};
+    m_wordRow = {typeCaption, type};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* caption = ui::caption(wordCaptions[i], m_words[size_t(i)], this);
+        words->addWidget(caption, 1 + i / 2, i % 2 * 2);
+        words->addWidget(m_words[size_t(i)], 1 + i / 2, i % 2 * 2 + 1);
+        m_wordRow << caption << m_words[size_t(i)];
+    }
+    words->setColumnStretch(1, 1);
+    words->setColumnStretch(3, 1);
+
+    // The mappings saved for this header, and saving this one under a name.
+    m_saved = listField("cboSavedMapping", this);
+    m_saved->setMinimumContentsLength(20);
+    m_name = ui::textField("tboxMappingName", 20, this);
+    m_name->setPlaceholderText(tr("A name for this mapping"));
+    m_save = ui::button(tr("Save Mappi&ng"), "btnSaveMapping", this);
+    m_delete = ui::button(tr("Delete Mapping"), "btnDeleteMapping", this);
+    auto* saved = new QGridLayout;
+    saved->addWidget(ui::caption(tr("Saved mappin&g"), m_saved, this), 0, 0);
+    saved->addWidget(m_saved, 0, 1);
+    saved->addWidget(m_delete, 0, 2);
+    saved->addWidget(ui::caption(tr("Save as"), m_name, this), 1, 0);
+    saved->addWidget(m_name, 1, 1);
+    saved->addWidget(m_save, 1, 2);
+    saved->setColumnStretch(3, 1);
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("lblMappingNote"));
+    m_note->setWordWrap(true);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblMapping"));
+    m_status->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_note);
+    layout->addWidget(m_grid);
+    layout->addLayout(kindRow);
+    layout->addLayout(words);
+    layout->addLayout(fields);
+    layout->addWidget(m_status);
+    layout->addLayout(saved);
+
+    for (QComboBox* box : m_fields) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
+            if (m_filling)
+                return;
+            if (box == m_fields[size_t(Field::Type)])
+                fillTypeWords();
+            changedByUser();
+        });
+    }
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] {
+        showKind();
+        if (!m_filling)
+            changedByUser();
+    });
+    for (QComboBox* box : m_words) {
+        // A word counts once it is typed out, not at every key.
+        connect(box, &QComboBox::activated, this, [this] {
+            if (!m_filling)
+                changedByUser();
+        });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] {
+            if (!m_filling && box->currentText().trimmed() != m_lastWords[wordIndex(box)])
+                changedByUser();
+        });
+    }
+    connect(m_separator, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        m_saved->setCurrentIndex(0);
+        emit separatorChanged();
+    });
+    connect(m_saved, &QComboBox::activated, this, [this] {
+        if (m_saved->currentIndex() > 0)
+            emit savedChosen(m_saved->currentText());
+        m_delete->setEnabled(m_saved->currentIndex() > 0);
+    });
+    connect(m_save, &QPushButton::clicked, this, &ImportMappingPanel::saveClicked);
+    connect(m_delete, &QPushButton::clicked, this, &ImportMappingPanel::deleteClicked);
+    setSaved({}, {});
+    showKind();
+}
+
+int ImportMappingPanel::wordIndex(const QComboBox* box) const
+{
+    return int(std::find(m_words.begin(), m_words.end(), box) - m_words.begin());
+}
+
+void ImportMappingPanel::changedByUser()
+{
+    // Changed, the mapping is no longer the one saved; saving it again keeps its name.
+    m_saved->setCurrentIndex(0);
+    m_delete->setEnabled(false);
+    for (int i = 0; i < 3; ++i)
+        m_lastWords[size_t(i)] = m_words[size_t(i)]->currentText().trimmed();
+    emit mappingChanged();
+}
+
+void ImportMappingPanel::setColumns(const FileColumns& columns)
+{
+    const ColumnMapping kept = mapping();
+    m_columns = columns;
+    m_filling = true;
+    m_grid->setRowCount(int(columns.headings.size()));
+    for (int i = 0; i < columns.headings.size(); ++i) {
+        const QString cells[]
+            = {QString::number(i + 1), columns.headings[i].simplified(), firstValues(columns, i)};
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            m_grid->setItem(i, c, item);
+        }
+    }
+    fillColumnChoices();
+    int separator = m_separator->findData(int(columns.separator));
+    if (separator < 0) {
+        m_separator->addItem(QString(QLatin1Char(columns.separator)), int(columns.separator));
+        separator = m_separator->count() - 1;
+    }
+    m_separator->setCurrentIndex(separator);
+    m_filling = false;
+    setMapping(kept);
+}
+
+void ImportMappingPanel::fillColumnChoices()
+{
+    for (QComboBox* box : m_fields) {
+        box->clear();
+        box->addItem(tr("(none)"), -1);
+        for (int i = 0; i < m_columns.headings.size(); ++i) {
+            const QString heading = m_columns.headings[i].simplified();
+            box->addItem(heading.isEmpty()
+                    ? tr("%1: (no heading)").arg(i + 1)
+                    : QStringLiteral("%1: %2").arg(QString::number(i + 1), heading),
+                i);
+        }
+    }
+}
+
+void ImportMappingPanel::fillTypeWords()
+{
+    // The words the type column holds, to choose from.
+    QStringList seen;
+    const int column = m_fields[size_t(Field::Type)]->currentData().toInt();
+    for (const QStringList& row : m_columns.rows) {
+        const QString word = row.value(column).trimmed();
+        if (column >= 0 && !word.isEmpty() && !seen.contains(word, Qt::CaseInsensitive))
+            seen.append(word);
+    }
+    const bool was = m_filling;
+    m_filling = true;
+    for (QComboBox* box : m_words) {
+        const QString text = box->currentText();
+        box->clear();
+        box->addItems(seen);
+        box->setEditText(text);
+    }
+    m_filling = was;
+}
+
+void ImportMappingPanel::showKind()
+{
+    const bool told = m_kind->currentData().toInt() == kToldByColumn;
+    for (QWidget* w : std::as_const(m_wordRow))
+        w->setVisible(told);
+}
+
+void ImportMappingPanel::setMapping(const ColumnMapping& mapping)
+{
+    m_filling = true;
+    for (const Field field : mappedFields()) {
+        QComboBox* box = m_fields[size_t(field)];
+        const auto& column = mapping.column(field);
+        const int index = column ? columnIndex(*column, m_columns.headings) : -1;
+        box->setCurrentIndex(std::max(0, box->findData(index)));
+    }
+    const bool told = mapping.column(Field::Type).has_value();
+    m_kind->setCurrentIndex(m_kind->findData(told ? kToldByColumn : int(mapping.kind)));
+    fillTypeWords();
+    for (int i = 0; i < 3; ++i) {
+        m_words[size_t(i)]->setEditText(mapping.typeWords[size_t(i)]);
+        m_lastWords[size_t(i)] = mapping.typeWords[size_t(i)];
+    }
+    if (mapping.separator) {
+        const int separator = m_separator->findData(int(*mapping.separator));
+        if (separator >= 0)
+            m_separator->setCurrentIndex(separator);
+    }
+    showKind();
+    m_filling = false;
+}
+
+ColumnMapping ImportMappingPanel::mapping() const
+{
+    ColumnMapping mapping;
+    const bool told = m_kind->currentData().toInt() == kToldByColumn;
+    for (const Field field : mappedFields()) {
+        const int index = m_fields[size_t(field)]->currentData().toInt();
+        if (index >= 0 && (field != Field::Type || told))
+            mapping.column(field) = columnAt(m_columns.headings, index);
+    }
+    if (!told)
+        mapping.kind = RowKind(m_kind->currentData().toInt());
+    for (int i = 0; i < 3; ++i)
+        mapping.typeWords[size_t(i)] = m_words[size_t(i)]->currentText().trimmed();
+    if (m_separator->currentIndex() >= 0)
+        mapping.separator = char(m_separator->currentData().toInt());
+    mapping.name = chosenSaved();
+    return mapping;
+}
+
+void ImportMappingPanel::setSaved(const QStringList& names, const QString& chosen)
+{
+    m_saved->clear();
+    m_saved->addItem(names.isEmpty() ? tr("(none saved for this header)") : tr("(none)"));
+    m_saved->addItems(names);
+    m_saved->setCurrentIndex(std::max(0, m_saved->findText(chosen)));
+    m_saved->setEnabled(!names.isEmpty());
+    m_delete->setEnabled(m_saved->currentIndex() > 0);
+    if (!chosen.isEmpty())
+        m_name->setText(chosen);
+}
+
+QString ImportMappingPanel::chosenSaved() const
+{
+    return m_saved->currentIndex() > 0 ? m_saved->currentText() : QString();
+}
+
+QString ImportMappingPanel::nameToSave() const
+{
+    return m_name->text().trimmed();
+}
+
+void ImportMappingPanel::setNote(const QString& text)
+{
+    m_note->setText(text);
+}
+
+void ImportMappingPanel::setStatus(const QString& text)
+{
+    m_status->setText(text);
+    m_status->setVisible(!text.isEmpty());
+}

@@ -63,6 +63,12 @@ void warnOfMissingBackup(const QString& database, const SnapshotOccasion& occasi
         cliErr() << "drivetally-cli: warning: " << backup.failure << '\n';
 }
 
+// A sentence that goes on after a semicolon.
+QString withoutFullStop(const QString& sentence)
+{
+    return sentence.endsWith(QLatin1Char('.')) ? sentence.chopped(1) : sentence;
+}
+
 void printLines(const QStringList& lines)
 {
     for (const QString& line : lines)
@@ -121,7 +127,7 @@ int runImport(const ImportRequest& request)
         } catch (const CsvError& e) {
             cliErr() << "drivetally-cli: " << request.csv
                      << (e.line() > 0 ? QStringLiteral(", line %1").arg(e.line()) : QString())
-                     << ": " << e.text() << "; nothing was imported.\n";
+                     << ": " << withoutFullStop(e.text()) << "; nothing was imported.\n";
             return CliFailure;
         }
         ReadChoices choices = guessChoices(file, metric, *name).choices;
@@ -323,7 +329,8 @@ bool mappingOptions(const QCommandLineParser& parser, ImportRequest& request)
             return false;
     }
     if (const QString problem = mappingProblem(mapping); !problem.isEmpty()) {
-        cliErr() << "drivetally-cli: " << problem << " (--columns FIELD=COLUMN)\n";
+        cliErr() << "drivetally-cli: " << withoutFullStop(problem)
+                 << " (--columns FIELD=COLUMN).\n";
         return false;
     }
     return true;

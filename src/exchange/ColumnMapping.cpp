@@ -47,10 +47,26 @@ QString sentenceName(Field field)
     return QLatin1String(kFieldNames[int(field)].name);
 }
 
-bool holdsAny(const QString& heading, const std::vector<const char*>& words)
+// A heading as words ("FuelConsumed", "fuel_consumed" and "Fuel consumed" alike), each with a
+// blank before it, so that a word is looked for at the start of one: "sum" is not in
+// "consumed".
+QString headingWords(const QString& heading)
 {
-    return std::any_of(words.begin(), words.end(),
-        [&](const char* w) { return heading.contains(QLatin1String(w)); });
+    QString words = QStringLiteral(" ");
+    QChar previous;
+    for (const QChar c : heading) {
+        if (c.isUpper() && previous.isLower())
+            words += QLatin1Char(' ');
+        words += c.isLetterOrNumber() ? c.toLower() : QLatin1Char(' ');
+        previous = c;
+    }
+    return words.simplified().prepend(QLatin1Char(' '));
+}
+
+bool holdsAny(const QString& words, const std::vector<const char*>& wanted)
+{
+    return std::any_of(wanted.begin(), wanted.end(),
+        [&](const char* w) { return words.contains(QLatin1Char(' ') + QLatin1String(w)); });
 }
 
 } // namespace
@@ -241,8 +257,8 @@ ColumnMapping suggestedMapping(const FileColumns& columns)
     std::vector<bool> taken(size_t(columns.headings.size()), false);
     for (const auto& [field, fieldWords] : words) {
         for (qsizetype i = 0; i < columns.headings.size(); ++i) {
-            const QString heading = columns.headings[i].simplified().toLower();
-            if (taken[size_t(i)] || heading.isEmpty() || !holdsAny(heading, fieldWords))
+            const QString heading = headingWords(columns.headings[i]);
+            if (taken[size_t(i)] || heading.trimmed().isEmpty() || !holdsAny(heading, fieldWords))
                 continue;
             mapping.column(field) = columnAt(columns.headings, int(i));
             taken[size_t(i)] = true;

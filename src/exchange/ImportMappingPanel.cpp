@@ -224,6 +224,16 @@ ImportMappingPanel::ImportMappingPanel(QWidget* parent)
             emit savedChosen(m_saved->currentText());
         m_delete->setEnabled(m_saved->currentIndex() > 0);
     });
+    // Tab goes through the choices as they stand, row by row.
+    QList<QWidget*> order = {m_grid, m_kind, m_separator, type};
+    for (QComboBox* word : m_words)
+        order.append(word);
+    for (const FieldChoice& choice : kFieldChoices)
+        order.append(m_fields[size_t(choice.field)]);
+    order << m_saved << m_delete << m_name << m_save;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(m_save, &QPushButton::clicked, this, &ImportMappingPanel::saveClicked);
     connect(m_delete, &QPushButton::clicked, this, &ImportMappingPanel::deleteClicked);
     setSaved({}, {});
@@ -337,6 +347,24 @@ void ImportMappingPanel::setMapping(const ColumnMapping& mapping)
     }
     showKind();
     m_filling = false;
+}
+
+QString ImportMappingPanel::problem() const
+{
+    if (m_kind->currentData().toInt() == kToldByColumn
+        && m_fields[size_t(Field::Type)]->currentData().toInt() < 0)
+        return tr("Say which column tells fill-ups, services and expenses apart.");
+    return mappingProblem(mapping());
+}
+
+void ImportMappingPanel::takeSuggestions(const ColumnMapping& suggested)
+{
+    ColumnMapping now = mapping();
+    for (const Field field : mappedFields()) {
+        if (!now.column(field) && field != Field::Type)
+            now.column(field) = suggested.column(field);
+    }
+    setMapping(now);
 }
 
 ColumnMapping ImportMappingPanel::mapping() const

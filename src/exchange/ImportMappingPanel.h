@@ -25,6 +25,10 @@ public:
     const FileColumns& columns() const { return m_columns; }
     void setMapping(const ColumnMapping& mapping);
     ColumnMapping mapping() const;
+    // What the choices lack to be read ("Say which column holds the date."); empty when none.
+    QString problem() const;
+    // The fields that have no column take the one suggested.
+    void takeSuggestions(const ColumnMapping& suggested);
     // The names of the mappings saved for this header, and the one chosen ("" for none).
     void setSaved(const QStringList& names, const QString& chosen);
     QString chosenSaved() const;

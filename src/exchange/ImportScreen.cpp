@@ -391,7 +391,7 @@ void ImportScreen::readMapped(bool fresh, const std::optional<ReadChoices>& save
     m_plan.reset();
     m_preview->clear();
     const ColumnMapping mapping = m_mapping->mapping();
-    const QString problem = mappingProblem(mapping);
+    const QString problem = m_mapping->problem();
     m_mapping->setStatus(problem);
     if (!problem.isEmpty()) {
         showFailure(problem);
@@ -445,7 +445,10 @@ void ImportScreen::readMappedHead()
         return;
     }
     try {
-        m_mapping->setColumns(readFileColumns(file, m_mapping->mapping().separator, kHeadRows));
+        const FileColumns head = readFileColumns(file, m_mapping->mapping().separator, kHeadRows);
+        m_mapping->setColumns(head);
+        // Those the file no longer has under that heading take what the new headings suggest.
+        m_mapping->takeSuggestions(suggestedMapping(head));
     } catch (const CsvError& e) {
         showFailure(csvFailureText(e));
         return;
@@ -484,7 +487,7 @@ void ImportScreen::saveMapping()
     ColumnMapping mapping = m_mapping->mapping();
     QString problem = mappingNameProblem(name);
     if (problem.isEmpty())
-        problem = mappingProblem(mapping);
+        problem = m_mapping->problem();
     if (!problem.isEmpty()) {
         context.prompts.inform(problem, Prompts::Icon::Warning);
         return;

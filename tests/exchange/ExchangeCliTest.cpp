@@ -3,6 +3,8 @@
 #include "TestMain.h"
 #include "TrackerFiles.h"
 
+#include "exchange/SavedMappings.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -74,6 +76,16 @@ QByteArray drivvoFile()
         "14/03/2024 08:10;10300;Gasoline;10,00;3,459;34,59;1;",
         "28/03/2024 18:00;10600;Gasoline;10,00;3,000;30,00;1;",
         "30/03/2024 18:00;kaputt;Gasoline;10,00;3,000;30,00;1;"});
+}
+
+// A household's own table, "|" between fields, decimal commas, fill-ups, a repair and an
+// expense told apart by the "What" column.
+QByteArray householdSheet()
+{
+    return fileText({"Day|Km|Litres|Paid|Where|What|Remarks",
+        "02.03.2024|10300|40,5|74,36|Aral|Fuel|", "16.03.2024|10800|40,0|74,80|Shell|Fuel|full",
+        "20.03.2024|10850||89,90|ATU|Repair|oil change", "01.04.2024|||420,00|Allianz|Other|policy",
+        "05.04.2024|11300|36,0|66,00|Aral|Tanken|"});
 }
 
 // Years of fill-ups in our own export's shape, one every three days.
@@ -215,6 +227,80 @@ private slots:
         QCOMPARE(storedRows(Database::open(m_db), 1).size(), rows);
     }
 
+    // A file of no tracker, by its columns: headings and numbers, the type column's words,
+    // the separator given; the units from the headings.
+    void aFileOfNoTrackerByItsColumns()
+    {
+        const QString csv = writeFile(m_env, QStringLiteral("sheet.csv"), householdSheet());
+        const QStringList arguments
+            = {"import", m_db, csv, "--automobile", "1", "--separator", "|", "--columns",
+                "date=Day,odometer=2,volume=litres,cost=Paid,name=Where,type=6,notes=Remarks",
+                "--type-values", "gas=Fuel,mnt=Repair,oth=Other"};
+        const Run dry = cli(m_env, arguments + QStringList {"--dry-run"}, true);
+        QCOMPARE(dry.exitCode, 0);
+        QCOMPARE(dry.out,
+            QStringLiteral("Automobile: Family Van (key 1)\n"
+                           "Format: the columns as mapped\n"
+                           "Dates: Day/Month/Year; decimal mark: comma (1.234,56)\n"
+                           "Units: No conversion: the file is in kilometers and liters, as this "
+                           "database is.\n"
+                           "To import: 4\n"
+                           "Duplicates to skip: 0\n"
+                           "Refused: 1\n"
+                           "  line 6: the type \"Tanken\" is not Fuel, Repair or Other\n"
+                           "Dry run: nothing was written.\n"));
+        QCOMPARE(cli(m_env, arguments, true).exitCode, 0);
+        QCOMPARE(storedRows(Database::open(m_db), 1),
+            QStringList({"Gas 2024-03-02 10300 Aral 40.5 1.836 74.36 300 7.4",
+                "Gas 2024-03-16 10800 Shell 40 1.87 74.8 500 12.5",
+                "Mnt 2024-03-20 10850 ATU - - 89.9 - -", "Oth 2024-04-01 0 Allianz - - 420 - -"}));
+
+        // One kind of rows for all.
+        const QString costs = writeFile(m_env, QStringLiteral("costs.csv"),
+            fileText({"when,what,amount", "2024-05-01,Parking,12.50", "2024-05-09,Toll,4.20"}));
+        const Run expenses = cli(m_env,
+            {"import", m_db, costs, "--automobile", "1", "--columns", "date=1,name=2,cost=3",
+                "--kind", "expense"});
+        QCOMPARE(expenses.exitCode, 0);
+        QVERIFY(expenses.out.contains(QStringLiteral("\nImported: 2\n")));
+    }
+
+    // A mapping saved on the screen reads a file with the same header on the command line too.
+    void aSavedMappingReadsAFileWithTheSameHeader()
+    {
+        const QString csv = writeFile(m_env, QStringLiteral("sheet.csv"), householdSheet());
+        const QProcessEnvironment environment = cliEnvironment(m_env, true);
+        {
+            const std::unique_ptr<Settings> settings
+                = Settings::inFile(m_env.path(QStringLiteral("config/Drvtly20/Drvtly20.ini")));
+            SavedMapping saved;
+            saved.mapping.name = QStringLiteral("Our sheet");
+            saved.mapping.separator = '|';
+            using F = ColumnMapping::Field;
+            saved.mapping.column(F::Date) = ColumnMapping::Column {QStringLiteral("Day"), 0};
+            saved.mapping.column(F::Odometer) = ColumnMapping::Column {QStringLiteral("Km"), 0};
+            saved.mapping.column(F::Volume) = ColumnMapping::Column {QStringLiteral("Litres"), 0};
+            saved.mapping.column(F::Cost) = ColumnMapping::Column {QStringLiteral("Paid"), 0};
+            saved.mapping.column(F::Type) = ColumnMapping::Column {QStringLiteral("What"), 0};
+            saved.mapping.typeWords = {QStringLiteral("Fuel"), QStringLiteral("Repair"), {}};
+            saved.headings = {"Day", "Km", "Litres", "Paid", "Where", "What", "Remarks"};
+            saved.choices.dateOrder = DateOrder::DayMonthYear;
+            saved.choices.decimalMark = DecimalMark::Comma;
+            saved.choices.distance = DistanceUnit::Kilometers;
+            saved.choices.volume = VolumeUnit::Liters;
+            saveMapping(*settings, saved);
+        }
+        QProcess process;
+        startCli(process, environment, {"import", m_db, csv, "--automobile", "1", "--dry-run"});
+        const Run run = finished(process);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("Format: the columns as mapped in \"Our sheet\"\n"
+                                                 "Dates: Day/Month/Year; decimal mark: comma")),
+            qPrintable(run.out + run.err));
+        QVERIFY(run.out.contains(QStringLiteral("To import: 3\n")));
+        QVERIFY(run.out.contains(QStringLiteral("the type \"Other\" is not Fuel or Repair")));
+    }
+
     void choicesOnTheCommandLine()
     {
         // Read as month first and decimal points, the same rows mean other things.
@@ -248,6 +334,13 @@ private slots:
         QTest::newRow("no such automobile") << drivvoFile() << "7"
                                             << "has no automobile with the key 7; nothing was "
                                                "changed.";
+        QTest::newRow("a column the file lacks")
+            << fileText({"when,km,litres,paid", "2024-03-02,10300,10,30"})
+            << "1 --columns "
+               "date=when,odometer="
+               "km,volume=liters,"
+               "cost=paid"
+            << ": The file has no column \"liters\" for the volume; nothing was imported.";
     }
 
     void refusalsChangeNothing()
@@ -257,7 +350,8 @@ private slots:
         QFETCH(QString, message);
         const QString csv = writeFile(m_env, QStringLiteral("bad.csv"), bytes);
         const QByteArray before = fileBytes(m_db);
-        const Run run = cli(m_env, {"import", m_db, csv, "--automobile", automobile});
+        const Run run = cli(m_env,
+            QStringList {"import", m_db, csv, "--automobile"} + automobile.split(QLatin1Char(' ')));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(run.out, QString());
@@ -294,6 +388,25 @@ private slots:
             << QStringList {"import", "x.mdb", "y.csv", "--automobile", "1", "--format", "excel"};
         QTest::newRow("bad order")
             << QStringList {"import", "x.mdb", "y.csv", "--automobile", "1", "--date-order", "dym"};
+        const QStringList mapped = {"import", "x.mdb", "y.csv", "--automobile", "1", "--columns"};
+        QTest::newRow("unknown field") << mapped + QStringList {"date=1,litres=2"};
+        QTest::newRow("a field twice") << mapped + QStringList {"date=1,date=2"};
+        QTest::newRow("no column") << mapped + QStringList {"date="};
+        QTest::newRow("column 0") << mapped + QStringList {"date=0,odometer=2,volume=3,cost=4"};
+        QTest::newRow("what fill-ups lack") << mapped + QStringList {"date=1,odometer=2,cost=4"};
+        QTest::newRow("kind and type")
+            << mapped + QStringList {"date=1,cost=2,type=3", "--kind", "service"};
+        QTest::newRow("unknown kind") << mapped + QStringList {"date=1,cost=2", "--kind", "repair"};
+        QTest::newRow("type values without type") << mapped
+                + QStringList {"date=1,cost=2", "--kind", "service", "--type-values", "gas=F"};
+        QTest::newRow("bad type values")
+            << mapped + QStringList {"date=1,cost=2,type=3", "--type-values", "fuel=F"};
+        QTest::newRow("columns and format")
+            << mapped + QStringList {"date=1,cost=2", "--kind", "expense", "--format", "fuelly"};
+        QTest::newRow("kind without columns")
+            << QStringList {"import", "x.mdb", "y.csv", "--automobile", "1", "--kind", "fuel"};
+        QTest::newRow("a word for a separator")
+            << QStringList {"import", "x.mdb", "y.csv", "--automobile", "1", "--separator", "pipe"};
         QTest::newRow("export bad date")
             << QStringList {"export", "x.mdb", "o.csv", "--from", "1/2/24"};
         QTest::newRow("export reversed range") << QStringList {

@@ -184,7 +184,7 @@ void exchangeScenes(ScreenshotSession& session)
     // A spreadsheet of no tracker: the suggested mapping, its rows told apart by a column.
     choose(screen, "AutKey", QStringLiteral("Family Van"));
     screen->openFile(writeFile(session, QStringLiteral("van-costs.csv"), spreadsheetHistory()));
-    choose(screen, "cboKind", QStringLiteral("Told apart by a column"));
+    choose(screen, "cboKind", QStringLiteral("Told by a column"));
     choose(screen, "cboColType", QStringLiteral("6: Entry"));
     const char* words[][2]
         = {{"cboFuelWord", "Fuel"}, {"cboServiceWord", "Repair"}, {"cboExpenseWord", "Other"}};

@@ -9,7 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,22 +42,21 @@ const FieldChoice kFieldChoices[] = {
     {Field::Notes, "cboColNotes", QT_TRANSLATE_NOOP("ImportMappingPanel", "Not&es")},
 };
 
-QComboBox* listField(const char* name, QWidget* parent)
+// A list of the file's columns, as wide as a few characters whatever the headings: the
+// headings are the user's, and a long one must not widen the screen.
+QComboBox* listField(const char* name, int chars, QWidget* parent)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
+    QComboBox* box = ui::choiceField(name, chars, parent);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(12);
     return box;
 }
 
 // A word of the type column: typed, or taken from the words the column holds.
 QComboBox* wordField(const char* name, QWidget* parent)
 {
-    QComboBox* box = listField(name, parent);
+    QComboBox* box = listField(name, 8, parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMinimumContentsLength(8);
     return box;
 }
 
@@ -81,112 +81,82 @@ ImportMappingPanel::ImportMappingPanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("fraMapping"));
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("grdColumns"));
-    m_grid->setColumnCount(3);
-    m_grid->setHorizontalHeaderLabels({tr("Column"), tr("Heading"), tr("First values")});
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setTabKeyNavigation(false);
+    m_columnsModel = new QStandardItemModel(0, 3, this);
+    m_columnsModel->setHorizontalHeaderLabels({tr("Column"), tr("Heading"), tr("First values")});
+    m_grid = ui::recordTable("grdColumns", this);
+    m_grid->setModel(m_columnsModel);
     m_grid->setWordWrap(false);
-    m_grid->verticalHeader()->setVisible(false);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     const QFontMetrics metrics(m_grid->font());
-    m_grid->setColumnWidth(
-        0, metrics.horizontalAdvance(tr("Column")) + 4 * metrics.averageCharWidth());
-    m_grid->setColumnWidth(1, metrics.averageCharWidth() * 24);
-    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height()
-        + 5 * m_grid->verticalHeader()->defaultSectionSize() + 4);
-    m_grid->setMaximumHeight(m_grid->horizontalHeader()->sizeHint().height()
-        + 8 * m_grid->verticalHeader()->defaultSectionSize() + 4);
+    m_grid->setColumnWidth(0, metrics.horizontalAdvance(tr("Column")) + ui::charWidths(m_grid, 4));
+    m_grid->setColumnWidth(1, ui::charWidths(m_grid, 24));
+    const int rowHeight = m_grid->verticalHeader()->defaultSectionSize();
+    const int headerHeight = m_grid->horizontalHeader()->sizeHint().height();
+    m_grid->setMinimumHeight(headerHeight + 5 * rowHeight + 4);
+    m_grid->setMaximumHeight(headerHeight + 8 * rowHeight + 4);
 
-    auto* fields = new QGridLayout;
-    int at = 0;
-    for (const FieldChoice& choice : kFieldChoices) {
-        QComboBox* box = listField(choice.name, this);
-        m_fields[size_t(choice.field)] = box;
-        const int row = at / 2, column = at % 2 * 2;
-        fields->addWidget(ui::caption(tr(choice.caption), box, this), row, column);
-        fields->addWidget(box, row, column + 1);
-        ++at;
-    }
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
+    m_note = ui::shownText("lblMappingNote", this, true);
+    m_status = ui::shownText("lblMapping", this, true);
 
-    m_kind = listField("cboKind", this);
-    m_kind->setMinimumContentsLength(22);
+    m_kind = listField("cboKind", 14, this);
     m_kind->addItem(tr("Fill-ups"), int(RowKind::FillUp));
     m_kind->addItem(tr("Services"), int(RowKind::Service));
     m_kind->addItem(tr("Other expenses"), int(RowKind::Expense));
-    m_kind->addItem(tr("Told apart by a column"), kToldByColumn);
-    m_separator = listField("cboSeparator", this);
-    m_separator->setMinimumContentsLength(12);
+    m_kind->addItem(tr("Told by a column"), kToldByColumn);
+    m_separator = listField("cboSeparator", 12, this);
     m_separator->addItem(tr(", (comma)"), int(','));
     m_separator->addItem(tr("; (semicolon)"), int(';'));
     m_separator->addItem(tr("Tab"), int('\t'));
     m_separator->addItem(tr("| (vertical bar)"), int('|'));
-    auto* kindRow = new QHBoxLayout;
-    kindRow->addWidget(ui::caption(tr("Ro&ws are"), m_kind, this));
-    kindRow->addWidget(m_kind);
-    kindRow->addSpacing(12);
-    kindRow->addWidget(ui::caption(tr("Se&parator"), m_separator, this));
-    kindRow->addWidget(m_separator);
-    kindRow->addStretch();
-
-    // The type column and the words in it that tell fill-ups, services and expenses apart.
-    QComboBox* type = listField("cboColType", this);
+    QComboBox* type = listField("cboColType", 12, this);
     m_fields[size_t(Field::Type)] = type;
     m_words = {wordField("cboFuelWord", this), wordField("cboServiceWord", this),
         wordField("cboExpenseWord", this)};
-    auto* words = new QGridLayout;
-    QLabel* typeCaption = ui::caption(tr("Told b&y"), type, this);
-    words->addWidget(typeCaption, 0, 0);
-    words->addWidget(type, 0, 1, 1, 3);
-    const QString wordCaptions[] = {tr("Fill-ups are"), tr("Services are"), tr("Expenses are")};
-    m_wordRow = {typeCaption, type};
-    for (int i = 0; i < 3; ++i) {
-        QLabel* caption = ui::caption(wordCaptions[i], m_words[size_t(i)], this);
-        words->addWidget(caption, 1 + i / 2, i % 2 * 2);
-        words->addWidget(m_words[size_t(i)], 1 + i / 2, i % 2 * 2 + 1);
-        m_wordRow << caption << m_words[size_t(i)];
-    }
-    words->setColumnStretch(1, 1);
-    words->setColumnStretch(3, 1);
-
-    // The mappings saved for this header, and saving this one under a name.
-    m_saved = listField("cboSavedMapping", this);
-    m_saved->setMinimumContentsLength(20);
-    m_name = ui::textField("tboxMappingName", 20, this);
+    for (const FieldChoice& choice : kFieldChoices)
+        m_fields[size_t(choice.field)] = listField(choice.name, 12, this);
+    m_saved = listField("cboSavedMapping", 14, this);
+    m_name = ui::textField("tboxMappingName", 16, this);
     m_name->setPlaceholderText(tr("A name for this mapping"));
     m_save = ui::button(tr("Save Mappi&ng"), "btnSaveMapping", this);
     m_delete = ui::button(tr("Delete Mapping"), "btnDeleteMapping", this);
-    auto* saved = new QGridLayout;
-    saved->addWidget(ui::caption(tr("Saved mappin&g"), m_saved, this), 0, 0);
-    saved->addWidget(m_saved, 0, 1);
-    saved->addWidget(m_delete, 0, 2);
-    saved->addWidget(ui::caption(tr("Save as"), m_name, this), 1, 0);
-    saved->addWidget(m_name, 1, 1);
-    saved->addWidget(m_save, 1, 2);
-    saved->setColumnStretch(3, 1);
 
-    m_note = new QLabel(this);
-    m_note->setObjectName(QStringLiteral("lblMappingNote"));
-    m_note->setWordWrap(true);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblMapping"));
-    m_status->setWordWrap(true);
+    // Two captioned choices a row: what the rows are, the type column and its words (when a
+    // column tells the rows apart), each field's column, then the mappings saved.
+    ui::FormRows rows(this, ui::FormRows::Captions::Left, ui::FormRows::Fields::Fill);
+    rows.add(tr("Ro&ws are"), m_kind);
+    rows.then(tr("Se&parator"), m_separator);
+    m_wordRow = {rows.add(tr("Told b&y"), type), type};
+    const QString wordCaptions[] = {tr("Fill-ups are"), tr("Services are"), tr("Expenses are")};
+    for (int i = 0; i < 3; ++i) {
+        QComboBox* word = m_words[size_t(i)];
+        m_wordRow << (i % 2 == 0 ? rows.add(wordCaptions[i], word)
+                                 : rows.then(wordCaptions[i], word))
+                  << word;
+    }
+    int at = 0;
+    for (const FieldChoice& choice : kFieldChoices) {
+        QComboBox* box = m_fields[size_t(choice.field)];
+        if (at++ % 2 == 0)
+            rows.add(tr(choice.caption), box);
+        else
+            rows.then(tr(choice.caption), box);
+    }
+    rows.under(m_status, 3);
+    rows.add(tr("Saved mappin&g"), m_saved);
+    rows.then(m_delete);
+    auto* saveLine = new QHBoxLayout;
+    saveLine->addWidget(m_name);
+    saveLine->addWidget(m_save);
+    saveLine->addStretch();
+    rows.add(tr("Save as"), saveLine, m_name, 3);
+    rows.grid()->setColumnStretch(1, 1);
+    rows.grid()->setColumnStretch(3, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_note);
     layout->addWidget(m_grid);
-    layout->addLayout(kindRow);
-    layout->addLayout(words);
-    layout->addLayout(fields);
-    layout->addWidget(m_status);
-    layout->addLayout(saved);
+    layout->addLayout(rows.grid());
 
     for (QComboBox* box : m_fields) {
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
@@ -231,8 +201,7 @@ ImportMappingPanel::ImportMappingPanel(QWidget* parent)
     for (const FieldChoice& choice : kFieldChoices)
         order.append(m_fields[size_t(choice.field)]);
     order << m_saved << m_delete << m_name << m_save;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::tabOrder(order);
 
     connect(m_save, &QPushButton::clicked, this, &ImportMappingPanel::saveClicked);
     connect(m_delete, &QPushButton::clicked, this, &ImportMappingPanel::deleteClicked);
@@ -260,14 +229,15 @@ void ImportMappingPanel::setColumns(const FileColumns& columns)
     const ColumnMapping kept = mapping();
     m_columns = columns;
     m_filling = true;
-    m_grid->setRowCount(int(columns.headings.size()));
+    m_columnsModel->setRowCount(int(columns.headings.size()));
     for (int i = 0; i < columns.headings.size(); ++i) {
         const QString cells[]
             = {QString::number(i + 1), columns.headings[i].simplified(), firstValues(columns, i)};
         for (int c = 0; c < 3; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
+            auto* item = new QStandardItem(cells[c]);
             item->setToolTip(cells[c]);
-            m_grid->setItem(i, c, item);
+            item->setEditable(false);
+            m_columnsModel->setItem(i, c, item);
         }
     }
     fillColumnChoices();
@@ -389,7 +359,7 @@ ColumnMapping ImportMappingPanel::mapping() const
 void ImportMappingPanel::setSaved(const QStringList& names, const QString& chosen)
 {
     m_saved->clear();
-    m_saved->addItem(names.isEmpty() ? tr("(none saved for this header)") : tr("(none)"));
+    m_saved->addItem(names.isEmpty() ? tr("(none saved)") : tr("(none)"));
     m_saved->addItems(names);
     m_saved->setCurrentIndex(std::max(0, m_saved->findText(chosen)));
     m_saved->setEnabled(!names.isEmpty());

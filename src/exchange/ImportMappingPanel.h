@@ -9,7 +9,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QStandardItemModel;
+class QTableView;
 
 // The import screen's mapping of a file's columns: the columns with their first values, which
 // column each field is read from, what the rows are (or the column and its words that tell),
@@ -54,7 +55,8 @@ private:
 
     FileColumns m_columns;
     bool m_filling = false;
-    QTableWidget* m_grid = nullptr;
+    QStandardItemModel* m_columnsModel = nullptr;
+    QTableView* m_grid = nullptr;
     std::array<QComboBox*, ColumnMapping::kFieldCount> m_fields {};
     QComboBox* m_kind = nullptr;
     QComboBox* m_separator = nullptr;

@@ -1,4 +1,5 @@
 #include "ExchangeFixture.h"
+#include "LocaleRoundTrip.h"
 #include "TestMain.h"
 #include "TestWorkspace.h"
 
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace exchange;
@@ -52,8 +53,8 @@ struct MappingUi {
         ShowImport(workspace);
         screen = workspace.find<ImportScreen>(QStringLiteral("Import"));
         previewTester = std::make_unique<QAbstractItemModelTester>(screen->preview());
-        columnsTester = std::make_unique<QAbstractItemModelTester>(
-            child<QTableWidget>("grdColumns")->model());
+        columnsTester
+            = std::make_unique<QAbstractItemModelTester>(child<QTableView>("grdColumns")->model());
     }
     template <typename T> T* child(const char* name) const
     {
@@ -76,7 +77,7 @@ struct MappingUi {
     }
     void mapTheEntries() const
     {
-        choose("cboKind", QStringLiteral("Told apart by a column"));
+        choose("cboKind", QStringLiteral("Told by a column"));
         choose("cboColType", QStringLiteral("6: Entry"));
         typeWord("cboFuelWord", QStringLiteral("Fuel"));
         typeWord("cboServiceWord", QStringLiteral("Repair"));
@@ -105,21 +106,13 @@ class ImportMappingScreenTest : public QObject {
 private slots:
     // Read the same whatever the user's locale: the file's own dates and numbers are read as
     // the file writes them, and the preview shows them as the locale does.
-    void aFileOfNoTrackerIsMappedAndImported_data()
-    {
-        QTest::addColumn<QLocale>("locale");
-        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom);
-        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
-        QTest::newRow("fr_FR") << QLocale(QLocale::French, QLocale::France);
-        QTest::newRow("C") << QLocale::c();
-    }
+    void aFileOfNoTrackerIsMappedAndImported_data() { addLocaleRows(); }
 
     void aFileOfNoTrackerIsMappedAndImported()
     {
         QFETCH(QLocale, locale);
         TestEnv env;
-        QLocale::setDefault(locale);
+        const DefaultLocale inLocale(locale);
         MappingUi ui(env);
         auto* panel = ui.child<ImportMappingPanel>("fraMapping");
         QVERIFY(panel->isHidden());
@@ -130,10 +123,11 @@ private slots:
         QCOMPARE(ui.child<QLabel>("lblFormat")->text(),
             QStringLiteral("No tracker's export: columns mapped below"));
         // The file's columns with their first values.
-        auto* columns = ui.child<QTableWidget>("grdColumns");
+        const QAbstractItemModel* columns = ui.child<QTableView>("grdColumns")->model();
         QCOMPARE(columns->rowCount(), 7);
-        QCOMPARE(columns->item(1, 1)->text(), QStringLiteral("Mileage"));
-        QCOMPARE(columns->item(6, 2)->text(), QStringLiteral("Oil, filter;  Policy for the year"));
+        QCOMPARE(columns->index(1, 1).data().toString(), QStringLiteral("Mileage"));
+        QCOMPARE(columns->index(6, 2).data().toString(),
+            QStringLiteral("Oil, filter;  Policy for the year"));
         // What the headings suggest.
         QCOMPARE(ui.text("cboColDate"), QStringLiteral("1: Date"));
         QCOMPARE(ui.text("cboColOdometer"), QStringLiteral("2: Mileage"));
@@ -145,7 +139,7 @@ private slots:
 
         // Read as fill-ups, the expense has no reading; told apart, every row is what it is.
         QVERIFY(ui.summary().contains(QStringLiteral("To import: 5\n")));
-        ui.choose("cboKind", QStringLiteral("Told apart by a column"));
+        ui.choose("cboKind", QStringLiteral("Told by a column"));
         QCOMPARE(ui.summary(),
             QStringLiteral("Say which column tells fill-ups, services and expenses apart."));
         QVERIFY(!ui.child<QPushButton>("btnImport")->isEnabled());
@@ -176,7 +170,6 @@ private slots:
                 "Mnt 2025-01-18 10640 Quick Lube - - 89.95 - -",
                 "Oth 2025-01-20 0 State Farm - - 612 - -",
                 "Gas 2025-01-29 10900 Shell 10 3.3 33 300 30.0"}));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     // Every choice is followed at once: a field's column, the separator, the units.
@@ -209,10 +202,10 @@ private slots:
         // Read with another separator the file is one column, which no field has; read with
         // its own again, the fields take what its headings suggest.
         ui.choose("cboSeparator", QStringLiteral("; (semicolon)"));
-        QCOMPARE(ui.child<QTableWidget>("grdColumns")->rowCount(), 1);
+        QCOMPARE(ui.child<QTableView>("grdColumns")->model()->rowCount(), 1);
         QCOMPARE(ui.screen->preview()->rowCount(), 0);
         ui.choose("cboSeparator", QStringLiteral(", (comma)"));
-        QCOMPARE(ui.child<QTableWidget>("grdColumns")->rowCount(), 7);
+        QCOMPARE(ui.child<QTableView>("grdColumns")->model()->rowCount(), 7);
         QCOMPARE(ui.text("cboColOdometer"), QStringLiteral("2: Mileage"));
     }
 
@@ -297,7 +290,7 @@ private slots:
         ui.choose("cboColFull", QStringLiteral("6: IsFillToFull"));
         QCOMPARE(ui.cell(0, ImportPreviewModel::ColPrice), QStringLiteral("3.459"));
 
-        ui.choose("cboKind", QStringLiteral("Told apart by a column"));
+        ui.choose("cboKind", QStringLiteral("Told by a column"));
         // The widgets Tab stops at after the kind of rows, an editable list's box as the list.
         QStringList tabbed;
         QWidget* focus = ui.child<QComboBox>("cboKind");

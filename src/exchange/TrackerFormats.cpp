@@ -1055,7 +1055,8 @@ SourceFile SourceReading::finish()
         m_file.rows.setPartial(u.row, !anyYes);
     }
     m_file.rows.remove(dropped);
-    return m_file;
+    // The reading ends here: its rows are handed over, not copied.
+    return std::move(m_file);
 }
 
 } // namespace

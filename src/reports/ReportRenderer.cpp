@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -44,6 +45,44 @@ struct Face {
     QFontMetricsF metrics;
     double line() const { return std::ceil(metrics.height() * 1.2); }
 };
+
+// A wrapped cell as it is measured and drawn: word wrapping breaks only between words, so a
+// word wider than the column (a long run of letters in a comment) is given line breaks of its
+// own where it reaches the column's edge, rather than running past it or off the page.
+QString wrappedCellText(const QFontMetricsF& metrics, const QString& text, double width)
+{
+    QString result;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(start, end - start);
+        // A word of so few letters fits without measuring.
+        if (double(word.size()) * metrics.maxWidth() <= width
+            || metrics.horizontalAdvance(word.toString()) <= width) {
+            result += word;
+        } else {
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+            qsizetype lineStart = 0;
+            qsizetype lastFit = 0;
+            for (qsizetype at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary()) {
+                const QString piece = word.mid(lineStart, at - lineStart).toString();
+                if (lastFit > lineStart && metrics.horizontalAdvance(piece) > width) {
+                    result += word.mid(lineStart, lastFit - lineStart);
+                    result += QLatin1Char('\n');
+                    lineStart = lastFit;
+                }
+                lastFit = at;
+            }
+            result += word.mid(lineStart);
+        }
+        while (end < text.size() && text[end].isSpace())
+            result += text[end++];
+        start = end;
+    }
+    return result;
+}
 
 // The page and its fonts: everything of the layout that does not depend on the rows.
 struct PageFrame {
@@ -438,8 +477,8 @@ private:
             const double inner = widths[i] - 2 * pt(kCellPadding);
             if (face.metrics.horizontalAdvance(row.cells[qsizetype(i)]) <= inner)
                 continue;
-            const QRectF bounds = face.metrics.boundingRect(
-                QRectF(0, 0, inner, 1e9), Qt::TextWordWrap, row.cells[qsizetype(i)]);
+            const QRectF bounds = face.metrics.boundingRect(QRectF(0, 0, inner, 1e9),
+                Qt::TextWordWrap, wrappedCellText(face.metrics, row.cells[qsizetype(i)], inner));
             height = std::max(
                 height, std::ceil(bounds.height()) + face.line() - face.metrics.height());
         }
@@ -702,7 +741,8 @@ private:
                         : column.align == ReportAlign::Center ? Qt::AlignHCenter
                                                               : Qt::AlignLeft;
                     m_painter.drawText(QRectF(left + pt(kCellPadding), top, inner, 1e6),
-                        Qt::TextWordWrap | align | Qt::AlignTop, value);
+                        Qt::TextWordWrap | align | Qt::AlignTop,
+                        wrappedCellText(face.metrics, value, inner));
                 } else {
                     text(face, value, left + pt(kCellPadding), inner, top, column.align);
                 }

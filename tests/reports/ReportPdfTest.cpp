@@ -257,6 +257,31 @@ private slots:
         QCOMPARE(countReportPages(document, writer), int(footers.size()));
     }
 
+    // A word wider than its wrapped column (a comment typed without spaces) runs on over the
+    // column's lines, every letter on the page, and the rows under it move down for them.
+    void aWordWiderThanItsColumnRunsOnOverItsLines()
+    {
+        ReportDocument document = commentedDocument(90, 0, 0);
+        const QString word = QStringLiteral("Nospaces").repeated(18);
+        std::vector<ReportRow>& rows = document.sections.front().groups.front().rows;
+        rows[1].cells.last() = word;
+        rows[2].cells.last() = QStringLiteral("Before ") + word + QStringLiteral(" after");
+        const QString text = pdfTextOf(document, QStringLiteral("wide word"));
+        const QString pageOne = text.split(QStringLiteral("=== page ===\n")).first();
+        QString letters = pageOne;
+        letters.remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(letters.contains(QStringLiteral("$1.00") + word + QStringLiteral("1/3/2026")),
+            qPrintable(pageOne.left(2000)));
+        QVERIFY2(letters.contains(
+                     QStringLiteral("$2.00Before") + word + QStringLiteral("after1/4/2026")),
+            qPrintable(pageOne.left(2000)));
+        const QStringList footers = pageFooters(text);
+        QPdfWriter writer(m_env.path(QStringLiteral("count.pdf")));
+        writer.setResolution(600); // as the PDF file is drawn
+        prepareReportPages(document.heading, writer);
+        QCOMPARE(countReportPages(document, writer), int(footers.size()));
+    }
+
     // A range of pages, as a printer is asked for, is those pages of the whole report.
     void aRangeOfPagesIsThosePagesOfTheWhole()
     {

@@ -44,10 +44,18 @@ StoreError damaged(const QString& doing, const QString& why)
     return StoreError(StoreError::Kind::Damaged, doing, why);
 }
 
-// The reader's own words, which name no more than the file's tables.
-QString readerWords(QProcess& reader)
+// What the reader wrote: mdbtools' library writes its own diagnostics ("offset 200704 is
+// beyond EOF") to the same stream, and the reader's reason, which names no more than the
+// file's tables, comes last, on a line of its own, just before it ends.
+struct ReaderWords {
+    QString all; // for what was being done, with the library's lines
+    QString reason; // for the user
+};
+
+ReaderWords readerWords(QProcess& reader)
 {
-    return QString::fromUtf8(reader.readAllStandardError()).trimmed();
+    const QString all = QString::fromUtf8(reader.readAllStandardError()).trimmed();
+    return {all, all.section(QLatin1Char('\n'), -1).trimmed()};
 }
 
 } // namespace
@@ -149,19 +157,20 @@ Snapshot Snapshot::read(const QString& path, const QStringList& tables)
         throw damaged(doing + QStringLiteral(": the reader did not finish"),
             QStringLiteral("the file could not be read to its end"));
     }
-    const QString words = readerWords(reader);
+    const ReaderWords words = readerWords(reader);
+    const QString saying = doing + QStringLiteral(": ") + words.all;
     if (reader.exitStatus() != QProcess::NormalExit)
-        throw damaged(doing + QStringLiteral(": the reader stopped on the file (%1)").arg(words),
+        throw damaged(
+            doing + QStringLiteral(": the reader stopped on the file (%1)").arg(words.all),
             QStringLiteral("the file is damaged"));
     if (reader.exitCode() == kReaderCannotOpen)
-        throw StoreError(StoreError::Kind::NotADatabase, doing + QStringLiteral(": ") + words,
+        throw StoreError(StoreError::Kind::NotADatabase, saying,
             QStringLiteral("the file cannot be read as a database of the old engine"));
     if (reader.exitCode() == kReaderDamaged)
-        throw damaged(doing + QStringLiteral(": ") + words,
-            QStringLiteral("the file is damaged: %1").arg(words));
+        throw damaged(saying, QStringLiteral("the file is damaged: %1").arg(words.reason));
     if (reader.exitCode() != 0)
-        throw StoreError(StoreError::Kind::Engine, doing + QStringLiteral(": ") + words,
-            QStringLiteral("the file could not be read (%1)").arg(words));
+        throw StoreError(StoreError::Kind::Engine, saying,
+            QStringLiteral("the file could not be read (%1)").arg(words.reason));
 
     snapshot.load(copy, doing);
     return snapshot;

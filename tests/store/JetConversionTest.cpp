@@ -236,8 +236,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("a text file") << "text" << false << -1 << "";
         QTest::newRow("a Drivetally database") << "ours" << false << -1 << "";
-        QTest::newRow("cut short")
-            << "cut" << false << int(Holds::Unreadable) << "the file is damaged";
+        // The reader's reason alone, without the library's own lines about the pages.
+        QTest::newRow("cut short") << "cut" << false << int(Holds::Unreadable)
+                                   << "the file is damaged: the table AutIns cannot be read";
         QTest::newRow("damaged where the library reads astray, looked at quickly")
             << "crash" << false << int(Holds::Schema20) << "";
         QTest::newRow("damaged where the library reads astray, every row read")

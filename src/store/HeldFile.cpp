@@ -26,6 +26,22 @@ QString shownPath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// What the engine leaves of a database it was writing from empty when it is stopped before the
+// end: pages spilt to the file while its first page, written last, is still zeros, and beside
+// it a journal whose header says the file held nothing when the writing began.
+bool isUnfinishedNewDatabase(const QByteArray& head, const QString& path)
+{
+    if (head.count('\0') != head.size())
+        return false;
+    QFile journal(journalOf(path));
+    if (!journal.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = journal.read(20);
+    static const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return header.size() == 20 && header.startsWith(kJournalMagic)
+        && header.mid(16, 4) == QByteArray(4, '\0');
+}
+
 } // namespace
 
 HeldFile::HeldFile(QString path, int fd)
@@ -138,7 +154,7 @@ void removeLeftover(
     }
     if (database) {
         const QByteArray head = left->head(kSqliteHeader.size());
-        if (!head.isEmpty() && head != kSqliteHeader)
+        if (!head.isEmpty() && head != kSqliteHeader && !isUnfinishedNewDatabase(head, path))
             throw StoreError(StoreError::Kind::Engine, doing,
                 QStringLiteral("the file %1, which is not a database, is in the way")
                     .arg(shownPath(path)));

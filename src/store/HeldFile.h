@@ -50,8 +50,8 @@ private:
 };
 
 // Removes what an interrupted run left under `path`, a name only the program uses: a database
-// file with its journal (refused, as not one the program made, when it is neither empty nor an
-// SQLite file), or a plain file whatever it holds. Refuses (StoreError) what a running program
-// holds, saying `whenHeld`.
+// file with its journal (refused, as not one the program made, when it is neither empty, nor an
+// SQLite file, nor one the engine was stopped writing from empty), or a plain file whatever it
+// holds. Refuses (StoreError) what a running program holds, saying `whenHeld`.
 void removeLeftover(const QString& path, const QString& doing, const QString& whenHeld,
     HeldFile::Contents contents = HeldFile::Contents::Database);

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +83,33 @@ QStringList besideDatabase(const TestEnv& env)
 }
 
 const QDateTime kNoon(QDate(2026, 12, 15), QTime(12, 0));
+
+// The copy that the engine is writing, for a child process to die in the middle of it.
+QByteArray enginesCopyToDieIn;
+
+int dieWhileTheEngineWritesTheCopy(void*)
+{
+    struct stat status { };
+    if (::stat(enginesCopyToDieIn.constData(), &status) == 0 && status.st_size > 0)
+        killThisProcess();
+    return 0;
+}
+
+int watchEveryConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    // A cache of a few pages makes the engine write the copy's pages before its end, as it
+    // does with a household larger than its cache.
+    sqlite3_exec(db, "PRAGMA cache_size = 4", nullptr, nullptr, nullptr);
+    sqlite3_progress_handler(db, 50, dieWhileTheEngineWritesTheCopy, nullptr);
+    return SQLITE_OK;
+}
+
+// In a child process: the process is killed as soon as the engine has written part of `copy`.
+void killWhileTheEngineWrites(const QString& copy)
+{
+    enginesCopyToDieIn = QFile::encodeName(copy);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchEveryConnection));
+}
 
 } // namespace
 
@@ -389,6 +418,7 @@ private slots:
     void killedSnapshotLeavesNoHalfOne_data()
     {
         QTest::addColumn<int>("step");
+        QTest::newRow("copying") << -1;
         QTest::newRow("copied") << int(SnapshotStep::Copied);
         QTest::newRow("checked") << int(SnapshotStep::Checked);
         QTest::newRow("placed") << int(SnapshotStep::Placed);
@@ -400,6 +430,9 @@ private slots:
         const QString file = snapshotHousehold(env);
         const SnapshotPlace place = snapshotPlace(file);
         const int status = runInChild([&] {
+            if (step < 0)
+                killWhileTheEngineWrites(
+                    QDir(place.folder).filePath(QStringLiteral(".cars.mdb.snapshot-creating")));
             takeSnapshot(file, place, SnapshotReason::Opening, kNoon, [step](SnapshotStep at) {
                 if (int(at) == step)
                     killThisProcess();
@@ -407,6 +440,8 @@ private slots:
             return 0;
         });
         QCOMPARE(status, -SIGKILL);
+        if (step < 0)
+            QVERIFY(backupFolderEntries(place).contains(".cars.mdb.snapshot-creating-journal"));
         const std::vector<Snapshot> listed = listSnapshots(file, place);
         QCOMPARE(listed.size(), size_t(step == int(SnapshotStep::Placed) ? 1 : 0));
         for (const Snapshot& s : listed)
@@ -521,6 +556,7 @@ private slots:
     {
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("restored");
+        QTest::newRow("copying") << -1 << false;
         QTest::newRow("copy prepared") << int(RestoreStep::Prepared) << false;
         QTest::newRow("old file kept") << int(RestoreStep::Kept) << false;
         QTest::newRow("copy in place") << int(RestoreStep::Replaced) << true;
@@ -538,6 +574,8 @@ private slots:
         const QByteArray old = rowsFingerprint(file);
 
         const int status = runInChild([&] {
+            if (step < 0)
+                killWhileTheEngineWrites(file + QStringLiteral("-restoring"));
             restoreSnapshot(file, place, snapshot, kNoon.addSecs(60), [step](RestoreStep at) {
                 if (int(at) == step)
                     killThisProcess();

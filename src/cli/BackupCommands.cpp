@@ -55,7 +55,7 @@ int keepCliBackup(const QString& database, const SnapshotPlace& place)
     } catch (const StoreError& e) {
         printFailure(QStringLiteral("no backup of %1 was kept in %2")
                          .arg(database, QDir::toNativeSeparators(place.folder)),
-            e.reason(), e.detail());
+            BackupText::failureReason(e), e.detail());
         return CliFailure;
     }
     return CliSuccess;

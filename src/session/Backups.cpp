@@ -14,19 +14,6 @@
 
 namespace {
 
-// Why a backup could not be kept, in words about the backup folder rather than the database.
-QString backupFailureReason(const StoreError& error)
-{
-    switch (error.kind()) {
-    case StoreError::Kind::ReadOnly:
-        return QStringLiteral("the backup folder cannot be written to");
-    case StoreError::Kind::Disk:
-        return QStringLiteral("the disk could not be written to (it may be full)");
-    default:
-        return error.reason();
-    }
-}
-
 QString backupCountText(qint64 count, const char* one, const char* many, const QLocale& locale)
 {
     return formatPattern(double(count), QStringLiteral("#,##0"), locale) + QLatin1Char(' ')
@@ -51,6 +38,18 @@ QString backupTakenWhy(const SnapshotOccasion& occasion)
 } // namespace
 
 namespace BackupText {
+
+QString failureReason(const StoreError& error)
+{
+    switch (error.kind()) {
+    case StoreError::Kind::ReadOnly:
+        return QStringLiteral("the backup folder cannot be written to");
+    case StoreError::Kind::Disk:
+        return QStringLiteral("the disk could not be written to (it may be full)");
+    default:
+        return error.reason();
+    }
+}
 
 QString takenText(const QDateTime& taken, const QLocale& locale)
 {
@@ -137,7 +136,7 @@ BackupAttempt keepBackupOf(const QString& database, const SnapshotPlace& place,
     try {
         attempt.outcome = takeSnapshot(database, place, occasion, now);
     } catch (const StoreError& e) {
-        attempt.failure = BackupText::failed(place.folder, backupFailureReason(e));
+        attempt.failure = BackupText::failed(place.folder, BackupText::failureReason(e));
         attempt.detail = e.detail();
         const StoreError::Kind kind = e.kind();
         attempt.fileRefused = kind == StoreError::Kind::NotADatabase

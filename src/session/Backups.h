@@ -9,6 +9,7 @@
 
 struct AppContext;
 class Settings;
+class StoreError;
 enum class OpenOutcome;
 
 // The backups of the open database as the user meets them: kept at the start of every usage
@@ -45,6 +46,8 @@ OpenOutcome RestoreFromBackup(AppContext& ctx, const QString& snapshot);
 
 // Texts of the backups, shared with the screen, drivetally-cli and the tests.
 namespace BackupText {
+// Why a backup could not be kept, in words about the backup folder rather than the database.
+QString failureReason(const StoreError& error);
 // When a backup was taken, as the restore list shows it: the date as date fields show it and
 // the locale's short time ("12/15/2026 9:05 AM").
 QString takenText(const QDateTime& taken, const QLocale& locale = QLocale());

@@ -117,6 +117,50 @@ private slots:
         QCOMPARE(cli({"restore", file}, environment).exitCode, 2);
     }
 
+    // A refusal names what is wrong, the backup's folder, rather than the database, which is
+    // left as it was.
+    void refusalsNameWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE and SNAPSHOT stand for the files
+        QTest::addColumn<QString>("said"); // after "drivetally-cli: "
+        QTest::newRow("backup into a folder under a file")
+            << QStringList({"backup", "FILE", "--to", "DIR/plain/sub"})
+            << "no backup of FILE was kept in DIR/plain/sub/cars.backups because the backup "
+               "folder cannot be written to.";
+    }
+    void refusalsNameWhatIsWrong()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        TestEnv env;
+        const QProcessEnvironment environment = backupEnvironment(env);
+        const QString file = databaseWithAutomobile(env);
+        QFile plain(env.path(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("some words\n") > 0);
+        plain.close();
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("plain.d"))));
+        const CliRun kept = cli({"backup", file, "--to", env.path("kept")}, environment);
+        QCOMPARE(kept.exitCode, 0);
+        const QString snapshot = kept.out.mid(5, kept.out.lastIndexOf(QLatin1String(" (")) - 5);
+        QVERIFY2(QFileInfo(snapshot).isFile(), qPrintable(snapshot));
+        const auto filled = [&](QString text) {
+            return text.replace(QLatin1String("SNAPSHOT"), snapshot)
+                .replace(QLatin1String("FILE"), file)
+                .replace(QLatin1String("DIR"), env.dir.path());
+        };
+        QStringList filledArguments;
+        for (const QString& argument : arguments)
+            filledArguments.append(filled(argument));
+        const QByteArray before = fileBytes(file);
+        const QStringList besideBefore = folderEntries(env.dir.path());
+
+        const CliRun refused = cli(filledArguments, environment);
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.err.section(QLatin1Char('\n'), 0, 0), "drivetally-cli: " + filled(said));
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(folderEntries(env.dir.path()), besideBefore);
+    }
+
     // --to keeps a backup elsewhere, --in lists it there; the option's folder is the default.
     void backupsInAnotherFolder()
     {

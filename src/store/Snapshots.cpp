@@ -691,12 +691,31 @@ RestoreOutcome restoreSnapshot(const QString& database, const SnapshotPlace& pla
     if (fileReplacement::realFilePath(snapshot) == target)
         throw StoreError(StoreError::Kind::Engine, doing,
             QStringLiteral("the backup chosen is the database itself"));
+    // Told as what is wrong with the backup: the words of opening would speak of the database.
+    const QFileInfo chosenFile(snapshot);
+    if (!chosenFile.exists())
+        throw StoreError::refused(
+            doing, QStringLiteral("the backup %1 is not there").arg(nativeSnapshotPath(snapshot)));
+    if (chosenFile.isDir())
+        throw StoreError::refused(doing,
+            QStringLiteral("the backup %1 is a folder, not a database file")
+                .arg(nativeSnapshotPath(snapshot)));
+    if (QFileInfo(target).isDir())
+        throw StoreError::refused(doing,
+            QStringLiteral("%1 is a folder, not a database file").arg(nativeSnapshotPath(target)));
 
     // The copy beside the database, checked as opening checks a file.
     HeldFile copy = makeCopy(target + QStringLiteral("-restoring"), doing,
         QStringLiteral("another program is restoring the database now"));
     {
-        const Database chosen = Database::open(snapshot, Database::Access::ReadOnly);
+        const Database chosen = [&] {
+            try {
+                return Database::open(snapshot, Database::Access::ReadOnly);
+            } catch (const StoreError& e) {
+                throw StoreError::refused(doing,
+                    QStringLiteral("the backup cannot be used: %1").arg(e.reason()), e.detail());
+            }
+        }();
         const FileCheck check = examineDatabase(chosen);
         if (!check.sound())
             throw StoreError(StoreError::Kind::NotADatabase,

@@ -117,8 +117,8 @@ private slots:
         QCOMPARE(cli({"restore", file}, environment).exitCode, 2);
     }
 
-    // A refusal names what is wrong, the backup's folder, rather than the database, which is
-    // left as it was.
+    // A refusal names what is wrong, the backup or its folder, rather than the database, which
+    // is left as it was.
     void refusalsNameWhatIsWrong_data()
     {
         QTest::addColumn<QStringList>("arguments"); // FILE and SNAPSHOT stand for the files
@@ -127,6 +127,22 @@ private slots:
             << QStringList({"backup", "FILE", "--to", "DIR/plain/sub"})
             << "no backup of FILE was kept in DIR/plain/sub/cars.backups because the backup "
                "folder cannot be written to.";
+        QTest::newRow("restore of a backup not there")
+            << QStringList({"restore", "FILE", "DIR/gone.mdb"})
+            << "FILE was not restored and is as it was because the backup DIR/gone.mdb is not "
+               "there.";
+        QTest::newRow("restore of a folder")
+            << QStringList({"restore", "FILE", "DIR/plain.d"})
+            << "FILE was not restored and is as it was because the backup DIR/plain.d is a "
+               "folder, not a database file.";
+        QTest::newRow("restore of a text file")
+            << QStringList({"restore", "FILE", "DIR/plain"})
+            << "FILE was not restored and is as it was because the backup cannot be used: the "
+               "file is damaged or is not a Drivetally database (file is not a database).";
+        QTest::newRow("restore over a folder")
+            << QStringList({"restore", "DIR/plain.d", "SNAPSHOT"})
+            << "DIR/plain.d was not restored and is as it was because DIR/plain.d is a folder, "
+               "not a database file.";
     }
     void refusalsNameWhatIsWrong()
     {

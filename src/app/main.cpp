@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -44,6 +45,9 @@ std::optional<int> answerWithoutWindow(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     settleRuntimeFolder();
+    // A file grown past the process's limit on file sizes fails its write, which is told as a
+    // full disk, rather than ending the program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const std::optional<int> answered = answerWithoutWindow(argc, argv))
         return *answered;
 

@@ -4,11 +4,15 @@
 #include "common/RuntimeFolder.h"
 
 #include <QApplication>
+#include <csignal>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     settleRuntimeFolder();
+    // A file grown past the process's limit on file sizes fails its write, which is told as a
+    // full disk, rather than ending the run half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A run that draws (report pages, a chart's picture) needs Qt's fonts, which only a GUI
     // application has; drawn offscreen, it needs no display. Every other run keeps to the plain
     // one.

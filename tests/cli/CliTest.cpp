@@ -7,9 +7,9 @@
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
 #include <sys/resource.h>
 
 // drivetally-cli as a script or a scheduler uses it: what it makes, what it says, its exit codes.
@@ -204,30 +204,56 @@ private slots:
         QCOMPARE(fileBytes(file), before);
     }
 
-    // A full disk while creating: plain words first, the engine's own after them, and no file
-    // under the name.
-    void creatingOnAFullDiskSaysSoPlainly()
+    // A full disk (here the process's limit on the size of a file, which the program must not
+    // die of) while creating a database or keeping a backup: plain words first, the engine's
+    // own after them, and nothing half-made left.
+    void aFullDiskIsToldPlainly_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("said"); // after "drivetally-cli: ", FILE for the database
+        QTest::newRow("sample")
+            << "sample"
+            << "could not create FILE because the disk could not be written to (it may be full).";
+        QTest::newRow("backup") << "backup"
+                                << "no backup of FILE was kept in FOLDER because the disk could "
+                                   "not be written to (it may be full).";
+    }
+    void aFullDiskIsToldPlainly()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, said);
         TestEnv env;
         const QString file = env.path(QStringLiteral("cars.mdb"));
+        const QString folder = env.path(QStringLiteral("cars.backups"));
+        if (command == QLatin1String("backup"))
+            QCOMPARE(cli({QStringLiteral("sample"), file}).exitCode, 0);
+        const QStringList before = folderEntries(env.dir.path());
         QProcess process;
+        process.setProcessEnvironment(cliEnvironment());
         process.setChildProcessModifier([] {
-            signal(SIGXFSZ, SIG_IGN);
             rlimit limit {16384, 16384};
             setrlimit(RLIMIT_FSIZE, &limit);
         });
-        process.start(QStringLiteral(DRIVETALLY_CLI), {QStringLiteral("sample"), file});
+        process.start(QStringLiteral(DRIVETALLY_CLI), {command, file});
         QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         const QStringList lines
             = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0],
-            "drivetally-cli: could not create " + file
-                + " because the disk could not be written to (it may be full).");
+            "drivetally-cli: "
+                + QString(said)
+                      .replace(QLatin1String("FILE"), file)
+                      .replace(QLatin1String("FOLDER"), folder));
         QVERIFY2(
             lines[1].startsWith(QStringLiteral("drivetally-cli: detail: ")), qPrintable(lines[1]));
-        QCOMPARE(folderEntries(env.dir.path()), QStringList());
+        QStringList after = folderEntries(env.dir.path());
+        if (QFileInfo::exists(folder)) {
+            QCOMPARE(folderEntries(folder), QStringList());
+            after.removeAll(QStringLiteral("cars.backups"));
+        }
+        QCOMPARE(after, before);
     }
 
     void usageErrors_data()

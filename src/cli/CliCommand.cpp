@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,7 +120,14 @@ bool refuseMissingOrFolder(const QString& path)
         return true;
     }
     if (!info.exists()) {
-        cliErr() << "drivetally-cli: " << path << " does not exist.\n";
+        // A folder on the way that may not be entered hides a file that is there.
+        struct stat status { };
+        const int error = ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
+        if (error != 0 && error != ENOENT && error != ENOTDIR)
+            cliErr() << "drivetally-cli: " << path << " cannot be reached ("
+                     << qt_error_string(error) << ").\n";
+        else
+            cliErr() << "drivetally-cli: " << path << " does not exist.\n";
         return true;
     }
     return false;

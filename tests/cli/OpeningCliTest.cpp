@@ -236,6 +236,9 @@ private slots:
                                                 "database file."});
         QTest::newRow("missing") << "missing"
                                  << QStringList({"drivetally-cli: FILE does not exist."});
+        QTest::newRow("behind a closed folder")
+            << "closed folder"
+            << QStringList({"drivetally-cli: FILE cannot be reached (Permission denied)."});
         QTest::newRow("renamed column")
             << "renamed column"
             << QStringList({"drivetally-cli: FILE is not a Drivetally database that can be read "
@@ -268,6 +271,11 @@ private slots:
             QVERIFY(QDir().mkpath(file));
         } else if (kind == QLatin1String("missing")) {
             QVERIFY(QDir().mkpath(folder));
+        } else if (kind == QLatin1String("closed folder")) {
+            // An ordinary user, for whom the folder may not be entered.
+            crafted::makeDatabase(file, env.clock.now());
+            crafted::shareReadOnly(file);
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner));
         } else {
             crafted::make(file, kind, env.clock.now());
         }
@@ -278,7 +286,8 @@ private slots:
         for (const Command& command : commandsOnAFile()) {
             if (command.use != Use::Reads)
                 continue;
-            const CliRun run = cli(commandLine(command, file, out));
+            const CliRun run = cli(commandLine(command, file, out), cliEnvironment(),
+                kind == QLatin1String("closed folder") ? CliUser::Ordinary : CliUser::Root);
             QVERIFY2(run.exitCode == 1, qPrintable(described(command)));
             QVERIFY2(complaints(run) == said, qPrintable(described(command) + ": " + run.err));
             QCOMPARE(crafted::folderBytes(folder), before);

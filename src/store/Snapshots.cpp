@@ -126,6 +126,14 @@ void writeSnapshotJson(const QString& path, const QJsonObject& object, const QSt
                 .arg(nativeSnapshotPath(path), file.errorString()));
 }
 
+// Whether the record of a snapshot in `place` is one of `database`'s (see snapshotEntries).
+bool namesDatabase(const QJsonObject& record, const SnapshotPlace& place, const QString& database)
+{
+    const QString named = record.value(QStringLiteral("database")).toString();
+    return place.shared ? named == database
+                        : QFileInfo(named).fileName() == QFileInfo(database).fileName();
+}
+
 // One snapshot file of the folder.
 struct SnapshotEntry {
     QString fileName;
@@ -135,8 +143,9 @@ struct SnapshotEntry {
 };
 
 // The snapshots of `database` in the folder, newest first, no more than `wanted` of them.
-// In a shared folder only those whose record names this database (or that have lost their
-// record) count.
+// Only those whose record names this database (or that have lost their record) count: in a
+// shared folder by its path; beside it by its file name, so that the folder moves with the
+// database, while "cars" and "cars.mdb", whose snapshots share a folder and a name, stay apart.
 std::vector<SnapshotEntry> snapshotEntries(const SnapshotNames& names, const SnapshotPlace& place,
     const QString& database, size_t wanted = std::numeric_limits<size_t>::max())
 {
@@ -165,8 +174,7 @@ std::vector<SnapshotEntry> snapshotEntries(const SnapshotNames& names, const Sna
         if (entries.size() >= wanted)
             break;
         entry.record = readSnapshotJson(snapshotRecordPath(folder.filePath(entry.fileName)));
-        if (place.shared && entry.record
-            && entry.record->value(QStringLiteral("database")).toString() != database)
+        if (entry.record && !namesDatabase(*entry.record, place, database))
             continue;
         entries.push_back(std::move(entry));
     }
@@ -329,9 +337,7 @@ std::optional<Snapshot> newestHolding(const SnapshotNames& names, const Snapshot
     entry.fileName = latest->fileName;
     entry.taken = QDateTime::fromString(match.captured(1), kSnapshotTime);
     entry.record = readSnapshotJson(snapshotRecordPath(path));
-    if (!entry.taken.isValid()
-        || (place.shared && entry.record
-            && entry.record->value(QStringLiteral("database")).toString() != database))
+    if (!entry.taken.isValid() || (entry.record && !namesDatabase(*entry.record, place, database)))
         return std::nullopt;
     return describeSnapshot(entry, place, SnapshotCounting::AsRecorded);
 }

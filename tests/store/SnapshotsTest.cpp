@@ -359,6 +359,31 @@ private slots:
         QCOMPARE(listSnapshots(file, place).size(), size_t(kept.size()));
     }
 
+    // "cars" and "cars.mdb" beside it keep their snapshots in one folder under the same names:
+    // each lists only its own, and the rotation of one never removes the other's.
+    void databasesOfOneNameKeepTheirOwnSnapshots()
+    {
+        TestEnv env;
+        const QString bare = snapshotHousehold(env, QStringLiteral("cars"));
+        const QString file = snapshotHousehold(env);
+        const SnapshotPlace place = snapshotPlace(file);
+        QCOMPARE(snapshotPlace(bare).folder, place.folder);
+        QStringList own;
+        for (const QDateTime& when : {kNoon.addMonths(-1), kNoon.addMonths(-1).addDays(10)}) {
+            own.append(takeSnapshot(file, place, SnapshotReason::Opening, when).snapshot.path);
+            beginUsagePeriod(file, place, false);
+        }
+        for (int minute = 0; minute < 11; ++minute) {
+            takeSnapshot(bare, place, SnapshotReason::Opening, kNoon.addSecs(60 * minute));
+            beginUsagePeriod(bare, place, false);
+        }
+        QStringList listed;
+        for (const Snapshot& s : listSnapshots(file, place))
+            listed.append(s.path);
+        QCOMPARE(listed, QStringList({own[1], own[0]}));
+        QCOMPARE(listSnapshots(bare, place).size(), size_t(11));
+    }
+
     // A backup folder that cannot be made or written, or a full disk: the failure comes out as
     // StoreError, the database is untouched and nothing half-made is left.
     void failureLeavesNothing_data()

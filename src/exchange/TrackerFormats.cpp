@@ -41,6 +41,7 @@ enum class Field {
     Cost,
     Octane,
     Name,
+    Station, // a fill-up's name, where the table keeps it apart from the rows' description
     Notes,
     Vehicle,
     Type,
@@ -387,16 +388,18 @@ const std::vector<TableShape>& tableShapes()
                 "it is the price the automobile was bought for, which its own record keeps"}},
             .dateOrder = DateOrder::DayMonthYear,
             .texts = Texts::BackslashEscaped},
-        // Simply Auto writes every kind of record into one file, its date in three columns.
+        // Simply Auto writes every kind of record into one file, its date in three columns, and
+        // "Fuel Record" as the description of every fill-up (its iPhone app names the missed
+        // mark "Missed Previous Fill up").
         {.format = S::SimplyAuto,
             .role = Role::Typed,
             .required = {"vehicle id", "odometer", "qty", "record type"},
             .columns = {{F::Vehicle, "vehicle id"}, {F::Odometer, "odometer"}, {F::Volume, "qty"},
-                {F::Partial, "partial tank"}, {F::Missed, "missed fill up"},
+                {F::Partial, "partial tank"}, {F::Missed, "missed fill up|missed previous fill up"},
                 {F::Cost, "total cost"}, {F::Trip, "distance travelled|distance traveled"},
-                {F::Octane, "octane"}, {F::Name, "record desc"}, {F::Name, "filling station"},
-                {F::Name, "fuel brand"}, {F::Notes, "notes"}, {F::Day, "day"}, {F::Month, "month"},
-                {F::Year, "year"}, {F::Type, "record type"}},
+                {F::Octane, "octane"}, {F::Station, "filling station"}, {F::Station, "fuel brand"},
+                {F::Name, "record desc"}, {F::Name, "filling station"}, {F::Notes, "notes"},
+                {F::Day, "day"}, {F::Month, "month"}, {F::Year, "year"}, {F::Type, "record type"}},
             .kinds = {{"0", RowKind::FillUp}, {"1", RowKind::Service}, {"2", RowKind::Expense}},
             .kindRefusal = "the record type \"%1\" is not 0 (a fill-up), 1 (a service) or 2 (an "
                            "expense)",
@@ -920,7 +923,8 @@ void SourceReading::readRow(const CsvRecord& record)
     row.price = value(record, Field::Price);
     row.cost = value(record, Field::Cost);
     row.octane = value(record, Field::Octane);
-    row.name = text(value(record, Field::Name));
+    row.name = text(value(record,
+        row.kind == RowKind::FillUp && m_table.has(Field::Station) ? Field::Station : Field::Name));
     row.notes = text(value(record, Field::Notes));
     if (shape.zeroAmountIsNone) {
         for (QString* amount : {&row.cost, &row.price}) {

@@ -212,21 +212,29 @@ inline QByteArray spritmonitorCosts()
 }
 
 // Simply Auto's Fuel_Log.csv: every kind of record in one table, told by its Record Type
-// (0 fill-up, 1 service, 2 expense), the date in three columns, and a description whose comma
-// went unquoted.
+// (0 fill-up, 1 service, 2 expense), the date in three columns, "Fuel Record" as every
+// fill-up's description, and a description whose comma went unquoted.
 inline QByteArray simplyAutoFuelLog()
 {
     return fileText(
         {"Row ID,Vehicle ID,Odometer,Qty,Partial Tank,Missed Fill Up,Total Cost,"
          "Distance Travelled,Eff,Octane,Fuel Brand,Filling Station,Notes,Day,Month,Year,"
          "Receipt Path,Latitude,Longitude,Record Type,Record Desc",
-            "1,Kombi,20500,40,0,0,74.36,500,12.5,95,Aral,Aral Berlin,,2,3,2024,,0,0,0,",
-            "2,Kombi,20700,15,1,0,28.2,200,0,95,Shell,,half tank,9,3,2024,,0,0,0,",
-            "3,Kombi,21000,25,0,0,46.6,300,12.5,95,Aral,Aral Berlin,,16,3,2024,,0,0,0,",
+            "1,Kombi,20500,40,0,0,74.36,500,12.5,95,Aral,Aral Berlin,,2,3,2024,,0,0,0,Fuel Record",
+            "2,Kombi,20700,15,1,0,28.2,200,0,95,Shell,,half tank,9,3,2024,,0,0,0,Fuel Record",
+            "3,Kombi,21000,25,0,1,46.6,300,12.5,95,Aral,Aral Berlin,,16,3,2024,,0,0,0,Fuel Record",
             "4,Kombi,21100,0,0,0,89.9,0,0,0,,,5W-30,20,3,2024,,0,0,1,Oil change, filter",
             "5,Kombi,0,0,0,0,420,0,0,0,,,,5,1,2024,,0,0,2,Insurance",
             "6,Kombi,21150,0,0,0,0,0,0,0,,,,22,3,2024,,0,0,4,"},
         true);
+}
+
+// The same file as Simply Auto's iPhone app heads it.
+inline QByteArray simplyAutoIphoneFuelLog()
+{
+    return QByteArray(simplyAutoFuelLog())
+        .replace("Row ID,", "Row ID (For System Use),")
+        .replace("Missed Fill Up", "Missed Previous Fill up");
 }
 
 } // namespace exchange

@@ -212,15 +212,17 @@ private slots:
             << true << true
             << QStringList {"5: it is the price the automobile was bought for, which its own "
                             "record keeps"};
-        QTest::newRow("Simply Auto")
-            << simplyAutoFuelLog() << true << int(SourceFormat::SimplyAuto)
-            << QStringList {"Oth 2024-01-05 0 Insurance - - 420 - -",
-                   "Gas 2024-03-02 20500 Aral Berlin 40 1.859 74.36 500 12.5",
-                   "Gas 2024-03-16 21000 Aral Berlin 40 1.87 74.8 500 12.5",
-                   "Mnt 2024-03-20 21100 Oil change, filter - - 89.9 - -"}
-            << true << false
-            << QStringList {"7: the record type \"4\" is not 0 (a fill-up), 1 (a service) or 2 (an "
-                            "expense)"};
+        const QStringList simplyAutoRows = {"Oth 2024-01-05 0 Insurance - - 420 - -",
+            "Gas 2024-03-02 20500 Aral Berlin 40 1.859 74.36 500 12.5",
+            "Gas 2024-03-16 21000 Aral Berlin 40 1.87 74.8 500 12.5",
+            "Mnt 2024-03-20 21100 Oil change, filter - - 89.9 - -"};
+        const QStringList simplyAutoRefused
+            = {"7: the record type \"4\" is not 0 (a fill-up), 1 (a service) or 2 (an expense)"};
+        QTest::newRow("Simply Auto") << simplyAutoFuelLog() << true << int(SourceFormat::SimplyAuto)
+                                     << simplyAutoRows << true << false << simplyAutoRefused;
+        QTest::newRow("Simply Auto, from the iPhone")
+            << simplyAutoIphoneFuelLog() << true << int(SourceFormat::SimplyAuto) << simplyAutoRows
+            << true << false << simplyAutoRefused;
     }
 
     void eachTrackerComesInWithItsEconomyRight()
@@ -388,6 +390,26 @@ private slots:
         }
         QCOMPARE(missed, QList<bool>({false, true, true}));
         QCOMPARE(merged, QList<QList<int>>({{}, {3}, {}}));
+    }
+
+    // Simply Auto's missed fill-up, as either of its apps heads the mark.
+    void simplyAutosMissedFillUp_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Android") << simplyAutoFuelLog();
+        QTest::newRow("iPhone") << simplyAutoIphoneFuelLog();
+    }
+
+    void simplyAutosMissedFillUp()
+    {
+        QFETCH(QByteArray, bytes);
+        const Read r = readWithGuess(bytes, true);
+        QList<bool> missed;
+        for (const ImportRow& row : r.rows.rows) {
+            if (row.kind == RowKind::FillUp)
+                missed << row.missed;
+        }
+        QCOMPARE(missed, QList<bool>({false, true}));
     }
 
     // Drivvo's full-tank mark in a language Drivetally does not know is learnt from the fuels

@@ -184,6 +184,19 @@ const FlagWords& drivvoFlags()
     return words;
 }
 
+// The words of a yes/no column of the user's own file, in the languages users write: a word
+// that is neither refuses its row, rather than reading as a no.
+const FlagWords& ownFileFlags()
+{
+    static const FlagWords words {
+        {QStringLiteral("ja"), QStringLiteral("sim"), QStringLiteral("si"), QStringLiteral("sí"),
+            QStringLiteral("sì"), QStringLiteral("oui"), QStringLiteral("tak")},
+        {QStringLiteral("no"), QStringLiteral("n"), QStringLiteral("f"), QStringLiteral("off"),
+            QStringLiteral("nein"), QStringLiteral("não"), QStringLiteral("nao"),
+            QStringLiteral("non"), QStringLiteral("nie")}};
+    return words;
+}
+
 // How a format writes its texts.
 enum class Texts {
     AsWritten,
@@ -635,7 +648,11 @@ TableShape mappedShape(const ColumnMapping& mapping, const QStringList& headers)
             : mapping.kind == RowKind::Service ? Role::Services
                                                : Role::Expenses;
     }
-    TableShape shape {.format = SourceFormat::Mapped, .role = role, .required = {}, .columns = {}};
+    TableShape shape {.format = SourceFormat::Mapped,
+        .role = role,
+        .required = {},
+        .columns = {},
+        .flags = &ownFileFlags()};
     for (const auto& [mapped, field] : kMappedFields) {
         if (const auto& column = mapping.column(mapped))
             shape.columns.push_back(at(field, columnIndex(*column, headers)));
@@ -948,7 +965,19 @@ void SourceReading::readRow(const CsvRecord& record)
 bool SourceReading::readFillUp(const CsvRecord& record, SourceRow& row)
 {
     const TableShape& shape = *m_table.shape;
-    row.missed = readFileFlag(value(record, Field::Missed));
+    if (shape.format == SourceFormat::Mapped) {
+        for (const auto& [field, what] : {std::pair(Field::Partial, "partial fill-up"),
+                 std::pair(Field::Missed, "missed fill-up")}) {
+            const QString mark = value(record, field);
+            if (!mark.isEmpty() && flagOf(mark, shape.flags) == Flag::Unknown) {
+                m_file.refused.append({record.line,
+                    QStringLiteral("the %1 mark \"%2\" is not a yes or a no that Drivetally knows")
+                        .arg(QLatin1String(what), mark)});
+                return false;
+            }
+        }
+    }
+    row.missed = flagOf(value(record, Field::Missed), shape.flags) == Flag::Yes;
     if (!shape.fillTypes.empty()) {
         const QString type = value(record, Field::Type);
         const auto found = std::find_if(shape.fillTypes.begin(), shape.fillTypes.end(),
@@ -963,7 +992,7 @@ bool SourceReading::readFillUp(const CsvRecord& record, SourceRow& row)
         return true;
     }
     if (!m_table.has(Field::Full)) {
-        row.partial = readFileFlag(value(record, Field::Partial));
+        row.partial = flagOf(value(record, Field::Partial), shape.flags) == Flag::Yes;
         return true;
     }
 

@@ -130,6 +130,60 @@ private slots:
         QCOMPARE(costs.rows.at(0).kind, RowKind::Expense);
     }
 
+    // The user's yes and no, in the words of the user's language; a word that is neither
+    // refuses the fill-up rather than reading as a no.
+    void theYesAndNoOfTheUsersFile_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("marks"); // of the three fill-ups
+        QTest::addColumn<QList<int>>("merged"); // the lines added into the last fill-up
+        QTest::addColumn<QList<RefusedRow>>("refused");
+        const int full = int(Field::Full), partial = int(Field::Partial);
+        const QList<RefusedRow> none;
+        QTest::newRow("full, yes and no")
+            << full << QStringList {"yes", "no", "yes"} << QList<int> {3} << none;
+        QTest::newRow("full, German")
+            << full << QStringList {"ja", "nein", "Ja"} << QList<int> {3} << none;
+        QTest::newRow("full, French")
+            << full << QStringList {"oui", "non", "Oui"} << QList<int> {3} << none;
+        QTest::newRow("full, Y and N")
+            << full << QStringList {"Y", "N", "Y"} << QList<int> {3} << none;
+        QTest::newRow("partial, Portuguese")
+            << partial << QStringList {"não", "sim", "não"} << QList<int> {3} << none;
+        QTest::newRow("full, a word that is neither")
+            << full << QStringList {"ja", "vielleicht", "ja"} << QList<int>()
+            << QList<RefusedRow> {{3,
+                   "the full-tank mark \"vielleicht\" is not a yes or a no that Drivetally "
+                   "knows"}};
+        QTest::newRow("partial, a word that is neither")
+            << partial << QStringList {"", "halb", ""} << QList<int>()
+            << QList<RefusedRow> {{3,
+                   "the partial fill-up mark \"halb\" is not a yes or a no that Drivetally "
+                   "knows"}};
+    }
+
+    void theYesAndNoOfTheUsersFile()
+    {
+        QFETCH(int, field);
+        QFETCH(QStringList, marks);
+        QFETCH(QList<int>, merged);
+        QFETCH(QList<RefusedRow>, refused);
+        ColumnMapping m;
+        m.column(Field::Date) = byNumber(1);
+        m.column(Field::Odometer) = byNumber(2);
+        m.column(Field::Volume) = byNumber(3);
+        m.column(Field::Cost) = byNumber(4);
+        m.column(Field(field)) = byNumber(5);
+        const SourceFile file = readMapped(
+            fileText({"date,km,litres,paid,mark", "2024-03-02,20500,40,74.36," + marks[0],
+                "2024-03-09,20700,15,28.20," + marks[1], "2024-03-16,21000,25,46.60," + marks[2]}),
+            m);
+        const ImportRows rows
+            = readImportRows(file, guessChoices(file, true, {}).choices, true, QDate(2026, 12, 15));
+        QCOMPARE(rows.refused, refused);
+        QCOMPARE(rows.partialLines.value(4), merged);
+    }
+
     void whatAMappingLacksIsSaid_data()
     {
         QTest::addColumn<ColumnMapping>("mapping");

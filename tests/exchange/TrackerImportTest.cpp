@@ -392,6 +392,34 @@ private slots:
         QCOMPARE(merged, QList<QList<int>>({{}, {3}, {}}));
     }
 
+    // A Drivvo backup of two vehicles names each row's: the rows of the other one are left out,
+    // by its heading or, in a language of unknown headings, by its place.
+    void drivvosBackupOfTwoVehicles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("automobile");
+        QTest::addColumn<QStringList>("vehicles");
+        QTest::newRow("Portuguese")
+            << QByteArray(drivvoPortuguese()).replace("Dinheiro,,0,Gol", "Dinheiro,,0,Uno") << "Gol"
+            << QStringList {"Gol", "Uno"};
+        QTest::newRow("unknown headings")
+            << QByteArray(drivvoUnknownLanguage()).replace("demi-plein,0,Clio", "demi-plein,0,Zoe")
+            << "Clio" << QStringList {"Clio", "Zoe"};
+    }
+
+    void drivvosBackupOfTwoVehicles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, automobile);
+        QFETCH(QStringList, vehicles);
+        const Read r = readWithGuess(bytes, true, automobile);
+        QCOMPARE(r.guess.vehicles, vehicles);
+        QCOMPARE(r.guess.choices.vehicle, automobile);
+        QCOMPARE(r.rows.otherVehicleRows, 1);
+        // The partial fill-up of the other vehicle is not added into this one's next.
+        QCOMPARE(r.rows.partialLines, (QHash<int, QList<int>>()));
+    }
+
     // Simply Auto's missed fill-up, as either of its apps heads the mark.
     void simplyAutosMissedFillUp_data()
     {

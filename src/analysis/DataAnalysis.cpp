@@ -77,7 +77,7 @@ DataAnalysis::DataAnalysis(Workspace& workspace, QWidget* parent)
     m_automobile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_process = ui::button(tr("Process"), "btnProcess", this);
     m_process->setDefault(true);
-    m_exit = ui::button(tr("Exit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("Exit"), "btnExit", this);
 
     m_loan = textArea("lblLoan", this);
     m_gas = textArea("lblGas", this);

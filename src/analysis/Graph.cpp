@@ -114,7 +114,7 @@ Graph::Graph(Workspace& workspace, QWidget* parent)
     m_print->hide();
     m_save = ui::button(tr("Save as…"), "btnSaveAs", this);
     m_save->hide();
-    m_exit = ui::button(tr("Exit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("Exit"), "btnExit", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_selection);

@@ -41,7 +41,7 @@ ExportScreen::ExportScreen(Workspace& workspace, QWidget* parent)
     auto* browse = ui::button(tr("&Browse..."), "btnBrowse", this);
     auto* save = ui::button(tr("E&xport"), "btnExport", this);
     save->setDefault(true);
-    auto* cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    auto* cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);

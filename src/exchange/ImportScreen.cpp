@@ -154,7 +154,7 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_import = ui::button(tr("&Import"), "btnImport", this);
     m_import->setEnabled(false);
     m_undo = ui::button(tr("&Undo Last Import"), "btnUndo", this);
-    QPushButton* close = ui::button(tr("Close"), "btnClose", this);
+    QPushButton* close = ui::leavingButton(tr("Close"), "btnClose", this);
 
     // Two captioned choices a row; the notes on the choices under them.
     auto* fileRow = new QHBoxLayout;

@@ -107,7 +107,7 @@ Report::Report(Workspace& workspace, QWidget* parent)
     choices->setColumnStretch(2, 1);
 
     m_print = ui::button(tr("Print Preview"), "btnPrint", this);
-    m_exit = ui::button(tr("Exit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("Exit"), "btnExit", this);
     const int buttonWidth = m_print->sizeHint().width() + 16;
 
     auto* layout = new QVBoxLayout(this);

@@ -48,7 +48,7 @@ Options::Options(Workspace& workspace, QWidget* parent)
         this);
     backupNote->setWordWrap(true);
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
 
     // Each caption over its fields, which stand indented under it.
     auto* folderRow = new QHBoxLayout;

@@ -67,7 +67,7 @@ Restore::Restore(Workspace& workspace, QWidget* parent)
     header->setSectionResizeMode(BackupListModel::ColOccasion, QHeaderView::Stretch);
 
     m_restore = ui::button(tr("&Restore"), "btnRestore", this);
-    m_exit = ui::button(tr("E&xit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("E&xit"), "btnExit", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Restore from Backup"), this));

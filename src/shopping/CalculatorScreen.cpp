@@ -100,7 +100,7 @@ void CalculatorScreen::arrange(QGroupBox* left, QGroupBox* right)
 {
     // Made last, so that they come last in the order of Tab and Enter.
     m_print = ui::button(tr("Print Pre&view"), "btnPrint", this);
-    m_exit = ui::button(tr("E&xit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("E&xit"), "btnExit", this);
     connect(m_print, &QPushButton::clicked, this, &CalculatorScreen::printPreview);
     connect(m_exit, &QPushButton::clicked, this, &CalculatorScreen::exitScreen);
 

@@ -51,7 +51,7 @@ AutChk::AutChk(Workspace& workspace, QWidget* parent)
     m_list = makeDueList(this);
     m_print = ui::button(tr("Print Pre&view"), "btnPrint", this);
     m_print->setVisible(false); // until the first run
-    m_exit = ui::button(tr("E&xit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("E&xit"), "btnExit", this);
 
     ui::FormRows form(this);
     form.add(tr("&Automobile"), m_automobile);

@@ -45,7 +45,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     m_add = ui::button(tr("Add"), "btnAdd", this);
     m_modify = ui::button(tr("Modify"), "btnModify", this);
     m_delete = ui::button(tr("Delete"), "btnDelete", this);
-    m_exit = ui::button(tr("Exit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("Exit"), "btnExit", this);
 
     // Which automobile the list belongs to, beside the heading.
     m_automobile = ui::boldLabel(QString(), this, 1.4);

@@ -45,7 +45,7 @@ AutTskU::AutTskU(Workspace& workspace, TaskEditMode TaskMode, qint32 CurrentAutK
     for (FormattedEdit* interval : {m_months, m_miles})
         interval->setFixedWidth(m_type->sizeHint().width());
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
 
     ui::FormRows form(this);
     form.add(tr("&Description"), m_description);

@@ -25,7 +25,7 @@ Chk::Chk(Workspace& workspace, QWidget* parent)
     applyScreenFace(this);
 
     m_list = makeDueList(this);
-    m_exit = ui::button(tr("E&xit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("E&xit"), "btnExit", this);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("tmrChk"));
     m_timer->setInterval(100);

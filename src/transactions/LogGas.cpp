@@ -107,7 +107,7 @@ LogGas::LogGas(Workspace& workspace, FillUpMode mode, QWidget* parent)
     form.grid()->setColumnStretch(2, 1);
 
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeHeading(tr("Gasoline"), this));

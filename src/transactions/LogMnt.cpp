@@ -109,7 +109,7 @@ LogMnt::LogMnt(Workspace& workspace, QWidget* parent)
     m_selectLabel->setObjectName(QStringLiteral("lblSelect"));
     m_createNew = ui::button(tr("Create New"), "btnCrtNew", this);
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
 
     // Available | Add, Remove | Selected, Create New under them.
     auto* middle = new QVBoxLayout;

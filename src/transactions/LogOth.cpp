@@ -32,7 +32,7 @@ LogOth::LogOth(Workspace& workspace, QWidget* parent)
 
     m_fields = std::make_unique<ExpenseFieldsForm>(this, ctx().clock, tr("D&escription"), m_metric);
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
     ui::tabOrder({m_fields->comments, m_save, m_cancel});
 
     auto* layout = new QVBoxLayout(this);

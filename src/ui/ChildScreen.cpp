@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/StoreError.h"
+#include "ui/FieldWidgets.h"
 #include "ui/ScreenFront.h"
 #include "ui/SelectAllText.h"
 #include "ui/Workspace.h"
@@ -23,6 +24,18 @@ ChildScreen::ChildScreen(Workspace& workspace, const QString& name, QWidget* par
 {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void ChildScreen::leaveByEscape()
+{
+    // The button's own handler runs, so that Escape asks what Cancel asks; a leaving button
+    // that is disabled or hidden for now (work under way) leaves the key unused.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (ui::leavesScreen(button) && button->isVisible() && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
 }
 
 AppContext& ChildScreen::ctx() const
@@ -99,6 +112,14 @@ void ChildScreen::closeScreen()
 
 void ChildScreen::keyPressEvent(QKeyEvent* event)
 {
+    // Escape comes here from whichever field has the focus, as no field uses it. A list that
+    // is open (a choice's popup) is a window of its own and keeps Escape for closing itself,
+    // which a shortcut of the screen would take from it.
+    if (event->key() == Qt::Key_Escape
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        leaveByEscape();
+        return;
+    }
     // Fields that use Enter themselves (a list, a box of several lines) never pass it on.
     QWidget* focus = focusWidget();
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focus) {

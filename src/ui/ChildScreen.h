@@ -15,7 +15,8 @@ struct AppContext;
 
 // A working screen: a child window of the main window without a close box, left only
 // through its own buttons, with a menu bar of its own that replaces the main window's while
-// it is active. Its Help > Topic (F1) opens its help context.
+// it is active. Its Help > Topic (F1) opens its help context; Escape presses its leaving
+// button (ui::leavingButton), and does nothing on a screen without one.
 class ChildScreen : public QWidget {
     Q_OBJECT
 public:
@@ -70,11 +71,14 @@ protected:
     void finishFields();
 
     void closeEvent(QCloseEvent* event) override;
-    // Enter on a focused button presses it, as the space bar does. (A screen that moves on with
-    // Enter, as Tab does, takes the key before its buttons see it.)
+    // Escape presses the leaving button. Enter on a focused button presses it, as the space bar
+    // does. (A screen that moves on with Enter, as Tab does, takes the key before its buttons
+    // see it.)
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void leaveByEscape();
+
     Workspace& m_workspace;
     QList<QMenu*> m_menus;
     bool m_closing = false;
@@ -86,10 +90,10 @@ namespace ui {
 
 // The one door from the screens to the database: opens the database at CurrentDbPath (after
 // the checks of opening, openDatabaseForWork, for work that may write), runs one piece of work
-// on it and closes it. A file that the checks refuse fails as the database does. A failure of the database is the one message of the error
-// convention, with the engine's own words as its details; or, given `failure`, its message is
-// left there for a screen that shows it in place (or not at all). False then, and nothing of
-// the work was kept (its transaction rolled back).
+// on it and closes it. A file that the checks refuse fails as the database does. A failure of the
+// database is the one message of the error convention, with the engine's own words as its details;
+// or, given `failure`, its message is left there for a screen that shows it in place (or not at
+// all). False then, and nothing of the work was kept (its transaction rolled back).
 bool onDatabase(
     AppContext& ctx, const std::function<void(const Database&)>& work, QString* failure = nullptr);
 // The same on a connection that only reads, for work that writes nothing.

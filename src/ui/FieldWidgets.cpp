@@ -79,6 +79,9 @@ int widthForChars(const QWidget* widget, int chars)
 
 namespace {
 
+// Marks the button that Escape presses.
+constexpr char kLeavesScreen[] = "leavesScreen";
+
 void fixChars(QWidget* field, int chars)
 {
     if (chars > 0)
@@ -150,6 +153,18 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
+}
+
+QPushButton* leavingButton(const QString& text, const char* name, QWidget* parent)
+{
+    QPushButton* b = button(text, name, parent);
+    b->setProperty(kLeavesScreen, true);
+    return b;
+}
+
+bool leavesScreen(const QPushButton* button)
+{
+    return button->property(kLeavesScreen).toBool();
 }
 
 QLabel* shownText(const char* name, QWidget* parent, bool wrap)

@@ -48,6 +48,10 @@ QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent,
 // One of a group of choices (the group is the screen's QButtonGroup).
 QRadioButton* radioButton(const QString& caption, const char* name, QWidget* parent);
 QPushButton* button(const QString& text, const char* name, QWidget* parent);
+// The button that leaves its screen (Cancel, Exit, Close): Escape presses it, so that the key
+// runs the button's own handler, with the questions it asks.
+QPushButton* leavingButton(const QString& text, const char* name, QWidget* parent);
+bool leavesScreen(const QPushButton* button);
 // A text the program writes (a result, a state, a summary), wrapped when `wrap`.
 QLabel* shownText(const char* name, QWidget* parent, bool wrap = false);
 QProgressBar* progressBar(const char* name, int steps, QWidget* parent);

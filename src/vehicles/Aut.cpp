@@ -125,7 +125,7 @@ void Aut::buildLayout()
     QBoxLayout* bottom = purchaseFrames(content);
 
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
 
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(24, 16, 24, 16);

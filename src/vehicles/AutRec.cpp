@@ -62,7 +62,7 @@ AutRec::AutRec(Workspace& workspace, QWidget* parent)
         order.append(edit);
     }
     m_save = ui::button(tr("Save"), "btnSave", this);
-    m_cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    m_cancel = ui::leavingButton(tr("Cancel"), "btnCancel", this);
     ui::tabOrder(order << m_save << m_cancel);
 
     auto* layout = new QVBoxLayout(this);

@@ -72,7 +72,7 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
     header->setSectionResizeMode(AutomobileListModel::ColAutNam, QHeaderView::Stretch);
 
     m_ok = ui::button(tr("OK"), "btnOK", this);
-    m_exit = ui::button(tr("Exit"), "btnExit", this);
+    m_exit = ui::leavingButton(tr("Exit"), "btnExit", this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);

@@ -1,6 +1,7 @@
 #include "ScreenEnv.h"
 #include "TestMain.h"
 
+#include "common/ScriptedPrompts.h"
 #include "shell/Options.h"
 #include "tasks/AutTsk.h"
 #include "transactions/Log.h"
@@ -9,23 +10,31 @@
 #include "transactions/LogOth.h"
 #include "transactions/TransactionListModel.h"
 #include "ui/ChildScreen.h"
+#include "ui/DateBox.h"
+#include "ui/FieldWidgets.h"
+#include "ui/FormattedEdit.h"
 #include "ui/PaddedHeader.h"
 #include "ui/ScreenFront.h"
 #include "vehicles/Aut.h"
 #include "vehicles/AutSel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -44,6 +53,40 @@ public:
     }
     QLineEdit* field;
     QPushButton* button;
+};
+
+// A screen whose Cancel asks before it gives up what was typed, as an entry screen may, with
+// a field of every kind the kit makes.
+class AskingScreen final : public ChildScreen {
+public:
+    explicit AskingScreen(Workspace& workspace)
+        : ChildScreen(workspace, QStringLiteral("Asking"))
+        , choice(ui::choiceField("cboChoice", 10, this))
+        , field(ui::textField("tboxField", 10, this))
+        , cancel(ui::leavingButton(QStringLiteral("Cancel"), "btnCancel", this))
+    {
+        choice->addItems({QStringLiteral("one"), QStringLiteral("two")});
+        auto* table = ui::recordTable("grdRows", this);
+        table->setModel(new QStringListModel({QStringLiteral("a row")}, table));
+        ui::selectRow(table, 0, 0);
+        fields << choice << field << ui::numberField("tboxNumber", QStringLiteral("#,##0"), 8, this)
+               << ui::dateField("tboxDate", ctx().clock, this) << ui::notesField("tboxNotes", this)
+               << ui::checkBox(QStringLiteral("Check"), "cboxCheck", this) << table
+               << ui::button(QStringLiteral("Go"), "btnGo", this) << cancel;
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w : std::as_const(fields))
+            layout->addWidget(w);
+        ui::tabOrder(fields);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (ctx().prompts.askYesNo(QStringLiteral("Give up the changes?"),
+                    Prompts::Icon::Question, Prompts::Answer::No))
+                closeScreen();
+        });
+    }
+    QComboBox* choice;
+    QLineEdit* field;
+    QPushButton* cancel;
+    QList<QWidget*> fields;
 };
 
 QString front(TestWorkspace& workspace)
@@ -151,6 +194,58 @@ private slots:
         screen->button->setEnabled(false);
         QTest::keyClick(screen->button, Qt::Key_Return);
         QCOMPARE(clicked.size(), 2);
+    }
+
+    // Escape presses the screen's leaving button from a field of any kind, so that its
+    // handler asks what it asks; a screen without one, or whose button is off for now, leaves
+    // Escape unused; an open list takes Escape for closing itself. Tab goes round the screen
+    // and never stops on the frame around it.
+    void escapePressesTheLeavingButton()
+    {
+        ScreenEnv e;
+        e.workspace.area().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&e.workspace.area()));
+        auto* plain = new PlainScreen(e.workspace, QStringLiteral("Plain"));
+        e.workspace.openScreen(plain, Workspace::Size::Maximized);
+        auto* screen = new AskingScreen(e.workspace);
+        e.workspace.openScreen(screen, Workspace::Size::Maximized);
+        QCOMPARE(QApplication::focusWidget(), screen->choice);
+        for (QWidget* expected : std::as_const(screen->fields)) {
+            QCOMPARE(QApplication::focusWidget(), expected);
+            QTest::keyClick(expected, Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), screen->choice);
+
+        screen->choice->showPopup();
+        QVERIFY(QApplication::activePopupWidget());
+        QTest::keyClick(screen->choice->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(e.env.prompts.shown().isEmpty());
+
+        screen->field->setFocus();
+        QTest::keyClicks(screen->field, QStringLiteral("typed"));
+        screen->cancel->setEnabled(false);
+        QTest::keyClick(screen->field, Qt::Key_Escape);
+        QVERIFY(e.env.prompts.shown().isEmpty());
+        screen->cancel->setEnabled(true);
+        for (QWidget* field : std::as_const(screen->fields)) {
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_Escape);
+            QCOMPARE(front(e.workspace), QStringLiteral("Asking"));
+            QCOMPARE(QApplication::focusWidget(), field);
+        }
+        QCOMPARE(e.env.prompts.messages().size(), screen->fields.size());
+        QCOMPARE(e.env.prompts.lastMessage(), QStringLiteral("Give up the changes?"));
+        QCOMPARE(screen->field->text(), QStringLiteral("typed"));
+        e.env.prompts.queueYes();
+        QTest::keyClick(screen->field, Qt::Key_Escape);
+        QCOMPARE(front(e.workspace), QStringLiteral("Plain"));
+
+        e.env.prompts.clear();
+        plain->field->setFocus();
+        QTest::keyClick(plain->field, Qt::Key_Escape);
+        QCOMPARE(front(e.workspace), QStringLiteral("Plain"));
+        QVERIFY(e.env.prompts.shown().isEmpty());
     }
 
     // At the main window's first size (640 x 483, less its menu bar) the buttons of a form stay

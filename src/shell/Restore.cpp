@@ -78,7 +78,7 @@ Restore::Restore(Workspace& workspace, QWidget* parent)
 
     ui::tabOrder({m_grid, m_restore, m_exit});
 
-    connect(m_grid, &QTableView::doubleClicked, this, &Restore::restoreChosen);
+    ui::openRows(m_grid, [this] { restoreChosen(); });
     connect(m_restore, &QPushButton::clicked, this, &Restore::restoreChosen);
     connect(m_exit, &QPushButton::clicked, this, &Restore::exitScreen);
 

@@ -66,7 +66,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     connect(m_modify, &QPushButton::clicked, this, &AutTsk::modifyTask);
     connect(m_delete, &QPushButton::clicked, this, &AutTsk::deleteTask);
     connect(m_exit, &QPushButton::clicked, this, &AutTsk::exitScreen);
-    connect(m_grid, &QTableView::doubleClicked, this, &AutTsk::modifyTask);
+    ui::openRows(m_grid, [this] { modifyTask(); });
     connect(&ctx().changes, &ChangeNotifier::tasksChanged, this, [this](int autKey) {
         if (autKey == m_autKey)
             reload();

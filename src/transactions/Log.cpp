@@ -86,7 +86,7 @@ Log::Log(Workspace& workspace, QWidget* parent)
     ui::tabOrder({m_filter, m_grid, m_add, m_modify, m_delete});
 
     connect(m_filter, &QComboBox::activated, this, &Log::chooseFilter);
-    connect(m_grid, &QTableView::doubleClicked, this, &Log::modifySelected);
+    ui::openRows(m_grid, [this] { modifySelected(); });
     m_grid->installEventFilter(this);
     connect(m_add, &QPushButton::clicked, this, &Log::addTransaction);
     connect(m_modify, &QPushButton::clicked, this, &Log::modifySelected);
@@ -119,18 +119,9 @@ bool Log::eventFilter(QObject* watched, QEvent* event)
         return ChildScreen::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::NoModifier) {
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            modifySelected();
-            return true;
-        case Qt::Key_Delete:
-            deleteSelected();
-            return true;
-        default:
-            break;
-        }
+    if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+        deleteSelected();
+        return true;
     }
     // The grid itself moves there, once every row is read.
     if (key->key() == Qt::Key_End && modifiers == Qt::ControlModifier) {

@@ -39,8 +39,9 @@ public:
     TransactionListModel* model() const { return m_model; }
 
 protected:
-    // On the grid: Enter modifies the chosen transaction, Delete deletes it, and Ctrl+End
-    // goes to the very last row, read first when only the list's head is read.
+    // On the grid: Delete deletes the chosen transaction, and Ctrl+End goes to the very last
+    // row, read first when only the list's head is read. (Enter modifies it, as a
+    // double-click does.)
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

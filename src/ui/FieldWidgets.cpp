@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -67,6 +68,36 @@ private:
     QWidget* m_content;
     QList<QBoxLayout*> m_rows;
     QList<int> m_needed;
+};
+
+// Enter on a record table's chosen row opens it, as a double-click does.
+class RowOpener final : public QObject {
+public:
+    RowOpener(QTableView* table, std::function<void()> open)
+        : QObject(table)
+        , m_table(table)
+        , m_open(std::move(open))
+    {
+        table->installEventFilter(this);
+        connect(table, &QTableView::doubleClicked, this, [this] { m_open(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_table || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+            || selectedRow(m_table) < 0)
+            return false;
+        m_open();
+        return true;
+    }
+
+private:
+    QTableView* m_table;
+    std::function<void()> m_open;
 };
 
 int widthForChars(const QWidget* widget, int chars)
@@ -213,6 +244,11 @@ void selectRow(QTableView* table, int row, int column)
     table->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     table->scrollTo(index);
+}
+
+void openRows(QTableView* table, std::function<void()> open)
+{
+    new RowOpener(table, std::move(open));
 }
 
 QGroupBox* frame(const QString& title, const char* name, QWidget* parent)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <initializer_list>
 
 class Clock;
@@ -63,6 +64,9 @@ int selectedRow(const QTableView* table);
 // Chooses a row, its cell in `column` the current one, and scrolls to it; a row that is not
 // there changes nothing.
 void selectRow(QTableView* table, int row, int column);
+// A double-click on a row of a record table, or Enter on the chosen one, runs `open` (the
+// screen's Modify, OK or Restore), alike on every list.
+void openRows(QTableView* table, std::function<void()> open);
 // A frame around a group of fields.
 QGroupBox* frame(const QString& title, const char* name, QWidget* parent);
 

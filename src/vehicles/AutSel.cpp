@@ -82,7 +82,7 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
 
     ui::tabOrder({m_grid, m_ok, m_exit});
 
-    connect(m_grid, &QTableView::doubleClicked, this, &AutSel::confirm);
+    ui::openRows(m_grid, [this] { confirm(); });
     connect(m_ok, &QPushButton::clicked, this, &AutSel::confirm);
     connect(m_exit, &QPushButton::clicked, this, &AutSel::exitScreen);
     // Under the vehicle screen, the chooser shows what it saved.

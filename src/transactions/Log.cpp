@@ -111,6 +111,9 @@ Log::Log(Workspace& workspace, QWidget* parent)
     BusyCursor busy;
     FillFilterCombo();
     requery();
+    // The list is what the screen is for: the arrow keys move through its rows, rather than
+    // change the filter above it unseen.
+    m_grid->setFocus();
 }
 
 bool Log::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenLook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -491,6 +492,14 @@ void fillWithScrolling(QWidget* screen, QWidget* content, QLayout* foot)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    // Tab brings the field it reaches into view; so do an access key and a refused Save that
+    // puts the focus back on its field. A click lands on what is shown already.
+    QObject::connect(
+        qApp, &QApplication::focusChanged, scroll, [scroll, content](QWidget*, QWidget* now) {
+            if (now && content->isAncestorOf(now)
+                && QGuiApplication::mouseButtons() == Qt::NoButton)
+                scroll->ensureWidgetVisible(now);
+        });
     auto* layout = new QVBoxLayout(screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

@@ -33,7 +33,7 @@ CalculatorScreen::CalculatorScreen(
 
 namespace {
 
-// A field that shows a result: reached by Tab like any other, it leaves its text unselected.
+// A field that shows a result: it leaves its text unselected when it gets the focus.
 class ResultEdit final : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -84,10 +84,12 @@ QGroupBox* CalculatorScreen::frame(
     ui::FormRows form(box);
     box->setLayout(form.grid());
     for (const Row& row : rows) {
-        if (row.beside)
+        if (row.beside) {
+            row.beside->setFocusPolicy(Qt::ClickFocus);
             form.add(row.caption, row.field, row.beside);
-        else
+        } else {
             form.add(row.caption, row.field);
+        }
     }
     form.wide(button, 3);
     form.grid()->setColumnStretch(3, 1);

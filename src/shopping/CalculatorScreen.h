@@ -34,7 +34,9 @@ protected:
     // A field the program writes its result into: read only, and its text is not selected.
     QLineEdit* resultField(const char* name);
 
-    // A frame of captioned rows: each a caption and one field, or two fields side by side.
+    // A frame of captioned rows: each a caption and one field, or a field and beside it the
+    // result computed from it, which Tab and Enter pass over on their way to the next field to
+    // type in (a click still reaches it).
     struct Row {
         QString caption;
         QLineEdit* field;

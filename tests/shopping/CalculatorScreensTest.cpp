@@ -141,12 +141,51 @@ private slots:
         deal->setFocus();
         QTRY_COMPARE(deal->selectedText(), QStringLiteral("20000"));
         // Tab into a result leaves its text unselected.
-        s.field("LoanSalesTax2")->setText(QStringLiteral("900"));
-        s.field("LoanSalesTax1")->setFocus();
-        QTest::keyClick(s.field("LoanSalesTax1"), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.field("LoanSalesTax2"));
+        s.field("LoanMthPymt")->setText(QStringLiteral("386.66"));
+        s.field("LoanMths")->setFocus();
+        QTest::keyClick(s.field("LoanMths"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.field("LoanMthPymt"));
         QTest::qWait(20);
-        QCOMPARE(s.field("LoanSalesTax2")->selectedText(), QString());
+        QCOMPARE(s.field("LoanMthPymt")->selectedText(), QString());
+    }
+
+    // Tab and Enter go through the fields in the order they are typed: the tax worked out
+    // beside its percent is passed over (a click still reaches it, to copy it), so that the
+    // title cost follows the percent.
+    void tabOrder_data()
+    {
+        QTest::addColumn<bool>("lease");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("loan") << false
+                              << QStringList {"LoanDeal", "LoanTradein", "LoanSalesTax1",
+                                     "LoanTitleCost", "LoanTags", "LoanDwnpymt", "btnCalc1",
+                                     "LoanAmt", "LoanIntRate", "LoanMths", "LoanMthPymt",
+                                     "btnCalc2", "btnPrint", "btnExit", "LoanDeal"};
+        QTest::newRow("lease") << true
+                               << QStringList {"LeaseDeal", "LeaseTradein", "LeaseTitle",
+                                      "LeaseTags", "LeaseDwnpymt", "LeaseResidual", "btnCalc1",
+                                      "LeaseAmt", "LeaseIntRate", "LeaseMths", "LeaseSalesTax1",
+                                      "LeaseMthPymt", "btnCalc2", "btnPrint", "btnExit",
+                                      "LeaseDeal"};
+    }
+
+    void tabOrder()
+    {
+        QFETCH(bool, lease);
+        QFETCH(QStringList, order);
+        Screen s(lease);
+        QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+            QStringList reached {QApplication::focusWidget()->objectName()};
+            while (reached.size() < order.size()) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                reached << QApplication::focusWidget()->objectName();
+            }
+            QCOMPARE(reached, order);
+        }
+        QLineEdit* tax = s.field(lease ? "LeaseSalesTax2" : "LoanSalesTax2");
+        QTest::mouseClick(tax, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), tax);
     }
 
     // Amounts read grouped thousands as such, and a percent the other convention's decimal

@@ -8,6 +8,7 @@
 #include "store/OutputFile.h"
 #include "store/StoreError.h"
 #include "ui/BusyCursor.h"
+#include "ui/FieldWidgets.h"
 #include "ui/Workspace.h"
 
 #include <QAction>
@@ -15,11 +16,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -55,6 +58,43 @@ public:
 private:
     QProgressDialog m_dialog;
 };
+
+// The preview by keyboard alone: Ctrl+P prints, as in other programs, and Tab reaches every
+// tool of the bar (whose buttons take no focus of their own) in the order they stand, then the
+// pages.
+void reachToolsByKeyboard(QToolBar& toolbar, QWidget* pages)
+{
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    QAction* print = nullptr;
+    QList<QWidget*> order;
+    for (QAction* action : toolbar.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (action->text() == printText)
+            print = action;
+        QWidget* tool = toolbar.widgetForAction(action);
+        if (!tool)
+            continue;
+        if (auto* button = qobject_cast<QToolButton*>(tool))
+            button->setFocusPolicy(Qt::TabFocus);
+        if (tool->focusPolicy() & Qt::TabFocus) {
+            order.append(tool);
+            continue;
+        }
+        // A tool made of several widgets (the page number and its count).
+        for (QWidget* part : tool->findChildren<QWidget*>()) {
+            if (part->focusPolicy() & Qt::TabFocus)
+                order.append(part);
+        }
+    }
+    if (pages)
+        order.append(pages);
+    ui::tabOrder(order);
+    if (print) {
+        print->setShortcut(QKeySequence::Print);
+        print->setToolTip(QObject::tr("Print the report (Ctrl+P)"));
+    }
+}
 
 QString suggestedPdfName(const QString& title)
 {
@@ -147,6 +187,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<ReportSource> report, Q
     if (auto* toolbar = p.dialog.findChild<QToolBar*>()) {
         toolbar->addSeparator();
         toolbar->addAction(save);
+        reachToolsByKeyboard(*toolbar, p.dialog.findChild<QPrintPreviewWidget*>());
     } else {
         p.dialog.addAction(save);
     }

@@ -12,6 +12,7 @@
 #include "store/StoreError.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,7 +20,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 using namespace reportfixture;
@@ -393,6 +398,85 @@ private slots:
         QVERIFY(window.saveAsPdf(s.env.path(QStringLiteral("no/such/folder/x.pdf")))
                     .startsWith(QStringLiteral("The report could not be saved as ")));
         window.dialog().close();
+    }
+
+    // By keyboard alone: Tab reaches every tool of the preview's bar in the order they stand
+    // (a tool bar's buttons take no focus of their own), and Ctrl+P prints as the Print tool
+    // does, with the system's print dialog.
+    void thePreviewByKeyboard()
+    {
+        Screen s;
+        PreparedReport prepared
+            = prepareReport({QStringLiteral(" - Other Transactions"), s.env.ctx->CurrentDbPath,
+                                QString(), QStringLiteral("rptoth.rpt")},
+                s.env.clock.today());
+        QVERIFY(prepared.report);
+        ReportPreviewWindow window(std::move(prepared.report), s.ws.dialogParent(), s.env.prompts,
+            s.env.ctx->CurrentDbPath);
+        QPrintPreviewDialog& dialog = window.dialog();
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTRY_COMPARE(dialog.findChild<QPrintPreviewWidget*>()->pageCount(), 1);
+
+        const auto name = [](const QWidget* w) {
+            if (const auto* tool = qobject_cast<const QToolButton*>(w);
+                tool && tool->defaultAction())
+                return tool->defaultAction()->text();
+            return QString::fromLatin1(w->metaObject()->className());
+        };
+        // The pages have the focus when the preview opens; Tab goes round the tools and back.
+        auto* pages = dialog.findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages->isAncestorOf(QApplication::focusWidget()));
+        for (int i = 0; i < 3 && pages->isAncestorOf(QApplication::focusWidget()); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QStringList ring;
+        while (!pages->isAncestorOf(QApplication::focusWidget()) && ring.size() < 40) {
+            ring << name(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(ring.size() < 40, qPrintable(ring.join(", ")));
+        // Every tool button that is on (on the only page, those for other pages are off), in
+        // the order of the bar; the zoom and the page number between them.
+        QStringList buttons;
+        for (QAction* action : dialog.findChild<QToolBar*>()->actions()) {
+            if (!action->isSeparator() && action->isEnabled() && !action->text().isEmpty())
+                buttons << action->text();
+        }
+        for (const QString& tool : {QStringLiteral("Fit width"), QStringLiteral("Zoom in"),
+                 QStringLiteral("Print"), QStringLiteral("Save as PDF...")})
+            QVERIFY2(buttons.contains(tool), qPrintable(tool));
+        QStringList buttonsReached = ring;
+        buttonsReached.removeIf([&](const QString& n) { return !buttons.contains(n); });
+        QCOMPARE(buttonsReached, buttons);
+        QCOMPARE(ring.size(), buttons.size() + 2);
+        QVERIFY(ring.contains(QStringLiteral("QComboBox")));
+        QVERIFY(ring.contains(QStringLiteral("LineEdit")));
+
+        QAction* print = nullptr;
+        for (QAction* action : dialog.findChild<QToolBar*>()->actions()) {
+            if (action->text() == QLatin1String("Print"))
+                print = action;
+        }
+        QVERIFY(print);
+        QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+        QSignalSpy printed(print, &QAction::triggered);
+        QString asked;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, &dialog, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal && modal != &dialog) {
+                asked = QString::fromLatin1(modal->metaObject()->className());
+                modal->reject();
+            }
+        });
+        answer.start();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        answer.stop();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(asked, QStringLiteral("QPrintDialog"));
+        QVERIFY(dialog.isVisible());
+        dialog.close();
     }
 };
 

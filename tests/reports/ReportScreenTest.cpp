@@ -91,6 +91,18 @@ private:
             QWidget* w = report->focusWidget();
             return w ? w->objectName() : QString();
         }
+        // The preview of the other transactions, as Print Preview makes it.
+        std::unique_ptr<ReportPreviewWindow> otherTransactionsPreview()
+        {
+            PreparedReport prepared
+                = prepareReport({QStringLiteral(" - Other Transactions"), env.ctx->CurrentDbPath,
+                                    QString(), QStringLiteral("rptoth.rpt")},
+                    env.clock.today());
+            if (!prepared.report)
+                qFatal("no report: %s", qPrintable(prepared.error));
+            return std::make_unique<ReportPreviewWindow>(
+                std::move(prepared.report), ws.dialogParent(), env.prompts, env.ctx->CurrentDbPath);
+        }
 
         TestEnv env;
         TestWorkspace ws;
@@ -378,13 +390,8 @@ private slots:
     void thePreviewShowsThePagesAndSavesThem()
     {
         Screen s;
-        PreparedReport prepared
-            = prepareReport({QStringLiteral(" - Other Transactions"), s.env.ctx->CurrentDbPath,
-                                QString(), QStringLiteral("rptoth.rpt")},
-                s.env.clock.today());
-        QVERIFY(prepared.report);
-        ReportPreviewWindow window(std::move(prepared.report), s.ws.dialogParent(), s.env.prompts,
-            s.env.ctx->CurrentDbPath);
+        const std::unique_ptr<ReportPreviewWindow> made = s.otherTransactionsPreview();
+        ReportPreviewWindow& window = *made;
         QCOMPARE(
             window.dialog().windowTitle(), QStringLiteral("Drivetally v2.1 - Other Transactions"));
         window.dialog().show();
@@ -406,14 +413,8 @@ private slots:
     void thePreviewByKeyboard()
     {
         Screen s;
-        PreparedReport prepared
-            = prepareReport({QStringLiteral(" - Other Transactions"), s.env.ctx->CurrentDbPath,
-                                QString(), QStringLiteral("rptoth.rpt")},
-                s.env.clock.today());
-        QVERIFY(prepared.report);
-        ReportPreviewWindow window(std::move(prepared.report), s.ws.dialogParent(), s.env.prompts,
-            s.env.ctx->CurrentDbPath);
-        QPrintPreviewDialog& dialog = window.dialog();
+        const std::unique_ptr<ReportPreviewWindow> window = s.otherTransactionsPreview();
+        QPrintPreviewDialog& dialog = window->dialog();
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QTRY_COMPARE(dialog.findChild<QPrintPreviewWidget*>()->pageCount(), 1);

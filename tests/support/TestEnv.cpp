@@ -43,15 +43,17 @@ QStringList folderEntries(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QByteArray rowsFingerprint(const QString& file)
+QByteArray rowsFingerprint(const QString& file, const QStringList& leaving)
 {
     Database db = Database::open(file, Database::Access::ReadOnly);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QStringList tables;
     QSqlQuery names = db.query(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    while (names.next())
-        tables.append(names.value(0).toString());
+    while (names.next()) {
+        if (!leaving.contains(names.value(0).toString()))
+            tables.append(names.value(0).toString());
+    }
     names.finish();
     for (const QString& table : tables) {
         hash.addData(table.toUtf8());

@@ -31,9 +31,9 @@ struct TestEnv {
 QByteArray fileBytes(const QString& path);
 // The names in a folder, to prove that no side file was left behind.
 QStringList folderEntries(const QString& dir);
-// Every row of every table of a database, and its stamp, as one fingerprint: equal
-// fingerprints, equal data, whatever the pages look like.
-QByteArray rowsFingerprint(const QString& file);
+// Every row of every table of a database (but the tables `leaving` out), and its stamp, as one
+// fingerprint: equal fingerprints, equal data, whatever the pages look like.
+QByteArray rowsFingerprint(const QString& file, const QStringList& leaving = {});
 
 // Shortens the wait for another program's lock while it lives, for a test that holds a lock
 // on purpose and expects the refusal: the refusal is the same, only sooner.

@@ -37,8 +37,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 
@@ -100,23 +98,7 @@ struct Desk {
     // was left is used up, as it is by Cancel.
     QByteArray stored() const
     {
-        const Database db = e.db();
-        QByteArray rows;
-        QSqlQuery names = db.query(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'Opt' ORDER BY name"));
-        QStringList tables;
-        while (names.next())
-            tables << names.value(0).toString();
-        names.finish();
-        for (const QString& table : tables) {
-            QSqlQuery q = db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table));
-            while (q.next()) {
-                for (int i = 0; i < q.record().count(); ++i)
-                    rows += q.value(i).toString().toUtf8() + '|';
-                rows += '\n';
-            }
-        }
-        return rows;
+        return rowsFingerprint(e.env.ctx->CurrentDbPath, {QStringLiteral("Opt")});
     }
 
     ScreenEnv e;

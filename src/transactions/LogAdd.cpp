@@ -27,12 +27,15 @@ LogAdd::LogAdd(QWidget* parent)
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("Add Maintenance")) * 2;
     for (const auto& add : adds) {
         QPushButton* button = ui::button(tr(add.text), add.name, this);
+        // Enter chooses the kind that has the focus, as a click does.
+        button->setAutoDefault(true);
         button->setMinimumWidth(width);
         const QString type = QLatin1String(add.type);
         connect(button, &QPushButton::clicked, this, [this, type] { choose(type); });
         layout->addWidget(button);
     }
     QPushButton* cancel = ui::button(tr("Cancel"), "btnCancel", this);
+    cancel->setAutoDefault(true);
     connect(cancel, &QPushButton::clicked, this, [this] {
         BusyCursor busy;
         reject();

@@ -513,6 +513,24 @@ private slots:
         s.log->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(s.workspace.area().subWindowList().size(), 1);
+
+        // By keyboard: Enter chooses the kind with the focus; Escape is Cancel.
+        for (const char* name : {"btnMnt", "btnCancel"}) {
+            LogAdd keys;
+            keys.show();
+            auto* button = keys.findChild<QPushButton*>(QLatin1String(name));
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(keys.result(),
+                name == QLatin1String("btnMnt") ? QDialog::Accepted : QDialog::Rejected);
+            QCOMPARE(keys.chosenType(),
+                name == QLatin1String("btnMnt") ? QStringLiteral("Mnt") : QString());
+        }
+        LogAdd escaped;
+        escaped.show();
+        QTest::keyClick(escaped.findChild<QPushButton*>(QStringLiteral("btnGas")), Qt::Key_Escape);
+        QCOMPARE(escaped.result(), QDialog::Rejected);
+        QVERIFY(escaped.chosenType().isEmpty());
     }
 };
 

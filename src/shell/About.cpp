@@ -48,10 +48,13 @@ QPixmap programPicture(int size, qreal devicePixelRatio)
     return pixmap;
 }
 
+// White with black text whatever the desktop's scheme: the program's own colours, as on its
+// picture.
 void makeWhite(QWidget* window)
 {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }

@@ -3,6 +3,7 @@
 #include "common/Prompts.h"
 #include "shell/HelpFile.h"
 #include "ui/FieldWidgets.h"
+#include "ui/ScreenLook.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -32,6 +33,40 @@ QUrl topicUrl(const QString& id)
     return url;
 }
 
+// The page's colours, worked out from the palette the page is drawn with: its headings, links
+// and notes keep their own colours where those read on the page, and are lightened (or
+// darkened) until they do where they would not, as on a dark scheme.
+QString pageStyle(const QPalette& palette)
+{
+    const QColor page = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    // The boxed messages stand on a shade of the page a little towards its text.
+    const bool darkPage = ui::contrastRatio(page, Qt::black) < ui::contrastRatio(page, Qt::white);
+    const QColor message = darkPage
+        ? QColor::fromRgbF(float(page.redF() * 0.92 + text.redF() * 0.08),
+            float(page.greenF() * 0.92 + text.greenF() * 0.08),
+            float(page.blueF() * 0.92 + text.blueF() * 0.08))
+        : QColor(0xf1, 0xf5, 0xf7);
+    const auto readable = [&](const QColor& colour) {
+        return ui::readableOn(ui::readableOn(colour, page), message).name();
+    };
+    return QStringLiteral(R"(
+    body { font-size: 10.5pt; }
+    h1 { font-size: 17pt; font-weight: bold; color: %1; margin-bottom: 10px; }
+    h2 { font-size: 13pt; font-weight: bold; color: %1; margin-top: 16px; margin-bottom: 6px; }
+    h3 { font-size: 11pt; font-weight: bold; margin-top: 12px; }
+    p { margin-top: 4px; margin-bottom: 8px; }
+    li { margin-bottom: 4px; }
+    a { color: %2; }
+    td, th { padding: 3px 8px 3px 0px; }
+    th { text-align: left; }
+    .message { background-color: %3; margin-left: 12px; }
+    .note { color: %4; }
+)")
+        .arg(readable(QColor(0x1d, 0x53, 0x68)), readable(QColor(0x1a, 0x6f, 0xb0)), message.name(),
+            readable(QColor(0x44, 0x44, 0x44)));
+}
+
 // Looks a page up among the topics, so that the browser's own history (Back, Forward)
 // works over topics as it does over files.
 class TopicBrowser final : public QTextBrowser {
@@ -39,7 +74,9 @@ public:
     TopicBrowser(std::shared_ptr<const HelpFile> file, QWidget* parent)
         : QTextBrowser(parent)
         , m_file(std::move(file))
-    { }
+    {
+        document()->setDefaultStyleSheet(pageStyle(palette()));
+    }
 
     QVariant loadResource(int type, const QUrl& name) override
     {
@@ -50,6 +87,21 @@ public:
                 return topic->html;
         }
         return {};
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QTextBrowser::changeEvent(event);
+        // A change of the desktop's scheme: the page is laid out again in its new colours.
+        if (event->type() == QEvent::PaletteChange) {
+            const QString style = pageStyle(palette());
+            if (style != document()->defaultStyleSheet()) {
+                document()->setDefaultStyleSheet(style);
+                if (!source().isEmpty())
+                    reload();
+            }
+        }
     }
 
 private:
@@ -83,20 +135,6 @@ public:
 private:
     QListWidget* m_list;
 };
-
-const char* const kPageStyle = R"(
-    body { font-size: 10.5pt; }
-    h1 { font-size: 17pt; font-weight: bold; color: #1d5368; margin-bottom: 10px; }
-    h2 { font-size: 13pt; font-weight: bold; color: #1d5368; margin-top: 16px; margin-bottom: 6px; }
-    h3 { font-size: 11pt; font-weight: bold; margin-top: 12px; }
-    p { margin-top: 4px; margin-bottom: 8px; }
-    li { margin-bottom: 4px; }
-    a { color: #1a6fb0; }
-    td, th { padding: 3px 8px 3px 0px; }
-    th { text-align: left; }
-    .message { background-color: #f1f5f7; margin-left: 12px; }
-    .note { color: #444444; }
-)";
 
 } // namespace
 
@@ -146,7 +184,6 @@ HelpViewer::HelpViewer(std::shared_ptr<const HelpFile> file, QWidget* parent)
     m_page = page;
     m_page->setObjectName(QStringLiteral("helpPage"));
     m_page->setOpenLinks(false);
-    m_page->document()->setDefaultStyleSheet(QString::fromUtf8(kPageStyle));
     m_page->document()->setDocumentMargin(12);
     rightLayout->addLayout(buttons);
     rightLayout->addWidget(m_page, 1);

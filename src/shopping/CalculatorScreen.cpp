@@ -71,9 +71,7 @@ QLineEdit* CalculatorScreen::resultField(const char* name)
     field->setReadOnly(true);
     // Marked as done, so that the screen's select-on-focus passes it over.
     field->setProperty("selectAllInstalled", true);
-    QPalette face = field->palette();
-    face.setColor(QPalette::Base, face.color(QPalette::Window).lighter(108));
-    field->setPalette(face);
+    ui::faceAsBase(field, 108);
     return field;
 }
 

@@ -1,5 +1,7 @@
 #include "tasks/DueList.h"
 
+#include "ui/ScreenLook.h"
+
 #include <QListWidget>
 
 QListWidget* makeDueList(QWidget* parent)
@@ -8,8 +10,6 @@ QListWidget* makeDueList(QWidget* parent)
     list->setObjectName(QStringLiteral("lstMntChk"));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);
-    QPalette grey = list->palette();
-    grey.setColor(QPalette::Base, QColor(0xc0, 0xc0, 0xc0));
-    list->setPalette(grey);
+    ui::faceAsBase(list);
     return list;
 }

@@ -5,6 +5,7 @@
 #include "store/Database.h"
 #include "store/KeyCounters.h"
 #include "tasks/AutTsk.h"
+#include "tasks/TaskTableModel.h"
 #include "transactions/LogMnt.h"
 #include "transactions/LogOth.h"
 #include "transactions/Maintenance.h"
@@ -113,10 +114,11 @@ void maintenanceScenes(ScreenshotSession& session)
     if (auto* grid = list ? list->findChild<QTableView*>() : nullptr) {
         // The oil change, so that the picture shows a last occurrence.
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            if (grid->model()->index(row, 3).data().toString()
-                == QLatin1String("Change Oil & Filter")) {
+            const QModelIndex description
+                = grid->model()->index(row, TaskTableModel::ColDescription);
+            if (description.data().toString() == QLatin1String("Change Oil & Filter")) {
                 grid->selectRow(row);
-                grid->scrollTo(grid->model()->index(row, 3));
+                grid->scrollTo(description);
             }
         }
     }

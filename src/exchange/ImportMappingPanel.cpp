@@ -83,7 +83,7 @@ ImportMappingPanel::ImportMappingPanel(QWidget* parent)
 
     m_columnsModel = new QStandardItemModel(0, 3, this);
     m_columnsModel->setHorizontalHeaderLabels({tr("Column"), tr("Heading"), tr("First values")});
-    m_grid = ui::recordTable("grdColumns", this);
+    m_grid = ui::recordTable("grdColumns", tr("The file's columns and their first values"), this);
     m_grid->setModel(m_columnsModel);
     m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -62,7 +62,7 @@ constexpr int kHeadRows = 200;
 // whatever the window's size.
 QTableView* previewTable(ImportPreviewModel* preview, QWidget* parent)
 {
-    QTableView* grid = ui::recordTable("grdPreview", parent);
+    QTableView* grid = ui::recordTable("grdPreview", ImportScreen::tr("Rows of the file"), parent);
     grid->setModel(preview);
     grid->setWordWrap(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -139,6 +139,8 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
             {tr("Imperial gallons"), int(VolumeUnit::ImperialGallons)}});
     m_conversion = ui::shownText("lblConversion", this, true);
     m_vehicle = ui::choiceField("cboVehicle", 0, this);
+    // Its caption reads on into the choice ("From the file's Sedan").
+    m_vehicle->setAccessibleName(tr("From the file's vehicle"));
     m_mapping = new ImportMappingPanel(this);
     m_mapping->hide();
 
@@ -149,6 +151,7 @@ ImportScreen::ImportScreen(Workspace& workspace, QWidget* parent)
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_refused = new QListWidget(this);
     m_refused->setObjectName(QStringLiteral("lstRefused"));
+    m_refused->setAccessibleName(tr("Rows refused"));
     m_refused->hide();
 
     m_import = ui::button(tr("&Import"), "btnImport", this);

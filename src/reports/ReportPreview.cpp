@@ -12,9 +12,11 @@
 #include "ui/Workspace.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -94,6 +96,18 @@ void reachToolsByKeyboard(QToolBar& toolbar, QWidget* pages)
         print->setShortcut(QKeySequence::Print);
         print->setToolTip(QObject::tr("Print the report (Ctrl+P)"));
     }
+}
+
+// The preview's own fields carry no caption a screen reader could name them by: the page to show
+// (beside "/ 9") and the zoom.
+void nameToolbarFields(QToolBar* toolbar)
+{
+    for (QLineEdit* field : toolbar->findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(field->parentWidget()))
+            field->setAccessibleName(QObject::tr("Page"));
+    }
+    for (QComboBox* choice : toolbar->findChildren<QComboBox*>())
+        choice->setAccessibleName(QObject::tr("Zoom"));
 }
 
 QString suggestedPdfName(const QString& title)
@@ -185,6 +199,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::unique_ptr<ReportSource> report, Q
             parts.prompts.inform(failure, Prompts::Icon::Information);
     });
     if (auto* toolbar = p.dialog.findChild<QToolBar*>()) {
+        nameToolbarFields(toolbar);
         toolbar->addSeparator();
         toolbar->addAction(save);
         reachToolsByKeyboard(*toolbar, p.dialog.findChild<QPrintPreviewWidget*>());

@@ -154,6 +154,7 @@ HelpViewer::HelpViewer(std::shared_ptr<const HelpFile> file, QWidget* parent)
     QLabel* findLabel = ui::caption(tr("&Find topics:"), m_search, left);
     m_topics = new QListWidget;
     m_topics->setObjectName(QStringLiteral("helpTopics"));
+    m_topics->setAccessibleName(tr("Topics"));
     m_topics->setUniformItemSizes(true);
     m_topics->setSpacing(1);
     leftLayout->addWidget(findLabel);

@@ -39,6 +39,7 @@ Options::Options(Workspace& workspace, QWidget* parent)
     backupChoice->addButton(m_besideEach);
     backupChoice->addButton(m_inFolder);
     m_backupFolder = ui::textField("tboxBackupFolder", 0, this);
+    m_backupFolder->setAccessibleName(tr("Backup folder"));
     m_backupFolder->setMinimumWidth(ui::charWidths(m_backupFolder, 40));
     m_backupFolder->setMaximumWidth(ui::charWidths(m_backupFolder, 72));
     m_browse = ui::button(tr("&Browse..."), "btnBackupFolder", this);

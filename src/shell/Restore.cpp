@@ -50,7 +50,7 @@ Restore::Restore(Workspace& workspace, QWidget* parent)
     m_where->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_model = new BackupListModel(this);
-    m_grid = ui::recordTable("grdBackups", this);
+    m_grid = ui::recordTable("grdBackups", tr("Backups"), this);
     m_grid->setModel(m_model);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setWordWrap(false);

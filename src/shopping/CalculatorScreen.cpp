@@ -84,6 +84,10 @@ QGroupBox* CalculatorScreen::frame(
     for (const Row& row : rows) {
         if (row.beside) {
             row.beside->setFocusPolicy(Qt::ClickFocus);
+            // What is worked out from the row's field (the tax of its rate) has no caption of
+            // its own.
+            row.beside->setAccessibleName(
+                tr("%1 amount").arg(QString(row.caption).remove(QLatin1Char('&'))));
             form.add(row.caption, row.field, row.beside);
         } else {
             form.add(row.caption, row.field);

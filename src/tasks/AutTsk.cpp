@@ -30,7 +30,7 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     applyScreenFace(this);
 
     m_model = new TaskTableModel(ctx().settings.metric(), this);
-    m_grid = ui::recordTable("grdTasks", this);
+    m_grid = ui::recordTable("grdTasks", tr("Tasks"), this);
     m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -38,9 +38,6 @@ AutTsk::AutTsk(Workspace& workspace, qint32 autKey, QWidget* parent)
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setSectionResizeMode(
         TaskTableModel::ColDescription, QHeaderView::Stretch);
-    // Keys and stamps are carried for the buttons, not shown.
-    for (int column : {TaskTableModel::ColKey, TaskTableModel::ColUse, TaskTableModel::ColAut})
-        m_grid->setColumnHidden(column, true);
 
     m_add = ui::button(tr("Add"), "btnAdd", this);
     m_modify = ui::button(tr("Modify"), "btnModify", this);

@@ -41,12 +41,6 @@ int TaskTableModel::columnCount(const QModelIndex& parent) const
 QString TaskTableModel::text(const TaskRow& row, int column) const
 {
     switch (column) {
-    case ColKey:
-        return QString::number(row.key);
-    case ColUse:
-        return QString::number(row.use);
-    case ColAut:
-        return QString::number(row.autKey);
     case ColDescription:
         return row.description;
     case ColType:
@@ -101,12 +95,6 @@ QVariant TaskTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColKey:
-        return QStringLiteral("CatKey");
-    case ColUse:
-        return QStringLiteral("CatUse");
-    case ColAut:
-        return QStringLiteral("CatAut");
     case ColDescription:
         return QStringLiteral("                         Description");
     case ColType:

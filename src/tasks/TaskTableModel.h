@@ -5,14 +5,12 @@
 #include <QAbstractTableModel>
 
 // The task list's grid: one row per task of an automobile, by description, in the columns
-// and with the headings of the task list (metric headings in metric units).
+// and with the headings of the task list (metric headings in metric units). A task's keys are
+// its row's (rows()), not columns of the grid.
 class TaskTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column {
-        ColKey,
-        ColUse,
-        ColAut,
         ColDescription,
         ColType,
         ColCheck,

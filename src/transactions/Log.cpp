@@ -43,15 +43,12 @@ Log::Log(Workspace& workspace, QWidget* parent)
     m_filter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     m_model = new TransactionListModel(ctx().settings.metric(), this);
-    m_grid = ui::recordTable("DBGrid1", this);
+    m_grid = ui::recordTable("DBGrid1", tr("Transactions"), this);
     m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
-    for (int column : {TransactionListModel::ColLogKey, TransactionListModel::ColLogAut,
-             TransactionListModel::ColAutProc})
-        m_grid->setColumnHidden(column, true);
     // Fixed widths: nothing measures the rows, however many there are.
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

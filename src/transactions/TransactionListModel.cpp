@@ -80,10 +80,6 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const
     // Values are formatted only for the rows the grid paints, never for the whole list.
     const TransactionRow& row = transaction(index.row());
     switch (index.column()) {
-    case ColLogKey:
-        return row.logKey;
-    case ColLogAut:
-        return row.logAut;
     case ColLogDate:
         return row.hasDate ? shortDateText(row.logDate()) : QString();
     case ColAutNam:
@@ -96,8 +92,6 @@ QVariant TransactionListModel::data(const QModelIndex& index, int role) const
         return m_list.logName(row);
     case ColLogCost:
         return row.hasCost ? currencyText(row.logCost) : QString();
-    case ColAutProc:
-        return row.autProc ? -1 : 0;
     default:
         return {};
     }
@@ -113,10 +107,6 @@ QVariant TransactionListModel::headerData(int section, Qt::Orientation orientati
         return QAbstractTableModel::headerData(section, orientation, role);
     // The captions keep their blanks: they place the words over the columns.
     switch (section) {
-    case ColLogKey:
-        return QStringLiteral("LogKey");
-    case ColLogAut:
-        return QStringLiteral("LogAut");
     case ColLogDate:
         return QStringLiteral("Date     ");
     case ColAutNam:
@@ -129,8 +119,6 @@ QVariant TransactionListModel::headerData(int section, Qt::Orientation orientati
         return QStringLiteral("                    Description");
     case ColLogCost:
         return QStringLiteral("Cost       ");
-    case ColAutProc:
-        return QStringLiteral("AutProc");
     default:
         return {};
     }

@@ -6,21 +6,20 @@
 #include <functional>
 #include <optional>
 
-// The transaction list's rows for its grid: the documented columns in order, the three
-// key columns among them (the grid hides those), each value in its display format.
+// The transaction list's rows for its grid: the columns the user reads, in the documented
+// order, each value in its display format. The keys a row carries (its transaction, its
+// automobile, whether that is active) are the row's, read through transaction(), not columns
+// a screen reader would announce.
 class TransactionListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column {
-        ColLogKey,
-        ColLogAut,
         ColLogDate,
         ColAutNam,
         ColLogOdo,
         ColLogType,
         ColLogName,
         ColLogCost,
-        ColAutProc,
         ColumnCount
     };
 

@@ -83,6 +83,7 @@ bool ChildScreen::refuse(const Validation& failure)
 void ChildScreen::finishFields()
 {
     SelectAllText(this);
+    ui::nameFieldsApart(this);
 }
 
 void ChildScreen::closeScreen()

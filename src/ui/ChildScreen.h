@@ -67,7 +67,8 @@ protected:
     // there was one (and nothing may be written).
     bool refuse(const Validation& failure);
 
-    // Makes every entry field select its text on focus; call once the fields exist.
+    // Makes every entry field select its text on focus, and gives fields that a screen reader
+    // would call alike names of their own (ui::nameFieldsApart); call once the fields exist.
     void finishFields();
 
     void closeEvent(QCloseEvent* event) override;

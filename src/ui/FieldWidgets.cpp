@@ -5,6 +5,8 @@
 #include "ui/ScreenLook.h"
 
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -23,6 +25,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -118,6 +121,67 @@ void fixChars(QWidget* field, int chars)
 {
     if (chars > 0)
         field->setFixedWidth(widthForChars(field, chars));
+}
+
+// Where a form row keeps, on a field that stands second on its row, the caption the row
+// starts with.
+constexpr const char* kRowCaption = "rowCaption";
+
+// A caption's words as a screen reader says them: without the access key's mark ("&&" is an
+// ampersand) and without a closing colon.
+QString spokenCaption(const QString& text)
+{
+    QString spoken;
+    spoken.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            spoken.append(text.at(i));
+        else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+            spoken.append(text.at(++i));
+    }
+    spoken = spoken.trimmed();
+    if (spoken.endsWith(QLatin1Char(':')))
+        spoken.chop(1);
+    return spoken.trimmed();
+}
+
+// The widget that takes the focus for `widget`: a field with its hint beside it gives it on.
+QWidget* focusTarget(QWidget* widget)
+{
+    while (widget && widget->focusProxy())
+        widget = widget->focusProxy();
+    return widget;
+}
+
+void nameForReaders(QWidget* field, const QString& name)
+{
+    if (field && field->accessibleName().isEmpty() && !name.isEmpty())
+        field->setAccessibleName(name);
+}
+
+// A control the user types in or chooses with, which a screen reader names; not the line of a
+// list box or of a spin box, which are theirs.
+bool isField(const QWidget* widget)
+{
+    if (qobject_cast<const QLineEdit*>(widget))
+        return !qobject_cast<const QComboBox*>(widget->parentWidget())
+            && !qobject_cast<const QAbstractSpinBox*>(widget->parentWidget());
+    return qobject_cast<const QComboBox*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QCheckBox*>(widget)
+        || qobject_cast<const QRadioButton*>(widget)
+        || qobject_cast<const QAbstractItemView*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// What a screen reader calls the field: the name it was given, else what Qt finds for it (its
+// caption, a check box's text). A list box's own name on Linux is what it shows chosen, so only
+// the name given counts there.
+QString spokenName(QWidget* widget)
+{
+    if (!widget->accessibleName().isEmpty() || qobject_cast<QComboBox*>(widget))
+        return widget->accessibleName();
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+    return node ? node->text(QAccessible::Name).trimmed() : QString();
 }
 
 } // namespace
@@ -216,10 +280,11 @@ QProgressBar* progressBar(const char* name, int steps, QWidget* parent)
     return bar;
 }
 
-QTableView* recordTable(const char* name, QWidget* parent)
+QTableView* recordTable(const char* name, const QString& title, QWidget* parent)
 {
     auto* table = new QTableView(parent);
     table->setObjectName(QLatin1String(name));
+    table->setAccessibleName(title);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setTabKeyNavigation(false);
@@ -268,6 +333,9 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setBuddy(buddy);
+    // Qt finds a caption by itself only beside its field, not for a field inside another
+    // widget (a date with its hint): each field is named here, as its caption reads.
+    nameForReaders(focusTarget(buddy), spokenCaption(text));
     return label;
 }
 
@@ -324,6 +392,9 @@ QHBoxLayout* captionedField(const QString& text, QWidget* field, QWidget* parent
 
 QHBoxLayout* addressLine(QWidget* city, QWidget* state, QWidget* zip, QWidget* parent)
 {
+    nameForReaders(city, QStringLiteral("City"));
+    nameForReaders(state, QStringLiteral("State"));
+    nameForReaders(zip, QStringLiteral("Zip"));
     auto* line = new QHBoxLayout;
     line->setSpacing(4);
     line->addWidget(city);
@@ -372,6 +443,7 @@ QLabel* FormRows::add(const QString& text, QWidget* field, int columns)
 {
     ++m_row;
     QLabel* label = caption(text, field, m_parent);
+    m_rowCaption = spokenCaption(text);
     placeCaption(label, field, m_row, m_first);
     m_grid->addWidget(field, m_row, m_first + 1, 1, columns, fieldAlignment());
     m_next = columns < 0 ? -1 : m_first + 1 + columns;
@@ -389,6 +461,7 @@ QLabel* FormRows::add(const QString& text, QLayout* field, QWidget* buddy, int c
 {
     ++m_row;
     QLabel* label = caption(text, buddy, m_parent);
+    m_rowCaption = spokenCaption(text);
     placeCaption(label, nullptr, m_row, m_first);
     m_grid->addLayout(field, m_row, m_first + 1, 1, columns);
     m_next = columns < 0 ? -1 : m_first + 1 + columns;
@@ -398,6 +471,8 @@ QLabel* FormRows::add(const QString& text, QLayout* field, QWidget* buddy, int c
 void FormRows::add(QWidget* caption, QWidget* field, Qt::Alignment captionAlignment)
 {
     ++m_row;
+    auto* label = qobject_cast<QLabel*>(caption);
+    m_rowCaption = label ? spokenCaption(label->text()) : caption->accessibleName();
     m_grid->addWidget(caption, m_row, m_first, captionAlignment);
     m_grid->addWidget(field, m_row, m_first + 1, fieldAlignment());
     m_next = m_first + 2;
@@ -406,6 +481,8 @@ void FormRows::add(QWidget* caption, QWidget* field, Qt::Alignment captionAlignm
 QLabel* FormRows::then(const QString& text, QWidget* field, Qt::Alignment captionAlignment)
 {
     QLabel* label = caption(text, field, m_parent);
+    if (!m_rowCaption.isEmpty())
+        focusTarget(field)->setProperty(kRowCaption, m_rowCaption);
     m_grid->addWidget(label, m_row, m_next, captionAlignment);
     m_grid->addWidget(field, m_row, m_next + 1, fieldAlignment());
     m_next += 2;
@@ -476,6 +553,31 @@ void tabOrder(const QList<QWidget*>& order)
 {
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void nameFieldsApart(QWidget* screen)
+{
+    QHash<QString, QList<QWidget*>> byName;
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (!isField(widget))
+            continue;
+        if (const QString name = spokenName(widget); !name.isEmpty())
+            byName[name.toLower()].append(widget);
+    }
+    for (const QList<QWidget*>& alike : std::as_const(byName)) {
+        if (alike.size() < 2)
+            continue;
+        for (QWidget* field : alike) {
+            QString belongsTo = field->property(kRowCaption).toString();
+            for (QWidget* up = field->parentWidget(); belongsTo.isEmpty() && up && up != screen;
+                 up = up->parentWidget()) {
+                if (auto* box = qobject_cast<QGroupBox*>(up))
+                    belongsTo = spokenCaption(box->title());
+            }
+            if (!belongsTo.isEmpty())
+                field->setAccessibleName(belongsTo + QLatin1Char(' ') + spokenName(field));
+        }
+    }
 }
 
 void stackWhenNarrow(QWidget* screen, QWidget* content, const QList<QBoxLayout*>& rows)

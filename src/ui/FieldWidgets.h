@@ -57,8 +57,10 @@ bool leavesScreen(const QPushButton* button);
 QLabel* shownText(const char* name, QWidget* parent, bool wrap = false);
 QProgressBar* progressBar(const char* name, int steps, QWidget* parent);
 // A read-only grid of records: whole rows selected, one line a row, no row numbers, and Tab
-// leaving it rather than moving between its cells. Its model and columns are the screen's.
-QTableView* recordTable(const char* name, QWidget* parent);
+// leaving it rather than moving between its cells, called `title` by a screen reader. Its model
+// and columns are the screen's: the columns the user reads, never a hidden one (a screen reader
+// would read it out).
+QTableView* recordTable(const char* name, const QString& title, QWidget* parent);
 // The row chosen in a record table; -1 when none is.
 int selectedRow(const QTableView* table);
 // Chooses a row, its cell in `column` the current one, and scrolls to it; a row that is not
@@ -76,7 +78,8 @@ int charWidths(const QWidget* widget, int count);
 
 // ---- Captions and headings.
 
-// A caption whose access key puts the focus on `buddy`.
+// A caption whose access key puts the focus on `buddy`, and which gives the field it reaches
+// its name for a screen reader (unless the field has one).
 QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent);
 // A bold label, larger by `scale`: the title of a group of rows, a total, what a list is of.
 QLabel* boldLabel(const QString& text, QWidget* parent, double scale = 1.0);
@@ -89,7 +92,8 @@ QWidget* withBeside(QWidget* field, QWidget* beside, QWidget* parent);
 // A caption and its field on a line of their own. (Set inside a wider line, the line shares its
 // spare width with it.)
 QHBoxLayout* captionedField(const QString& caption, QWidget* field, QWidget* parent);
-// City, State & Zip on one line: "city, state  zip".
+// City, State & Zip on one line: "city, state  zip"; a screen reader calls the three "City",
+// "State" and "Zip".
 QHBoxLayout* addressLine(QWidget* city, QWidget* state, QWidget* zip, QWidget* parent);
 
 // ---- Rows.
@@ -147,6 +151,7 @@ private:
     Fields m_fields;
     int m_row = -1; // the row last added
     int m_next = 0; // the first column free on it
+    QString m_rowCaption; // what its caption says
 };
 
 // ---- Buttons.
@@ -161,6 +166,12 @@ QBoxLayout* footButtons(QPushButton* save, QPushButton* cancel);
 
 // Tab and Shift+Tab go through the widgets in this order.
 void tabOrder(const QList<QWidget*>& order);
+
+// Gives the fields of `screen` that a screen reader would call by the same name (the three
+// "Phone" of a form, the "Name" of two frames) names of their own: each takes the caption its row
+// starts with, or else the title of its frame, before its own ("Salesperson Phone", "Company
+// Information Name"). Run once the screen's rows are made.
+void nameFieldsApart(QWidget* screen);
 
 // ---- The screen as a whole.
 

@@ -187,11 +187,17 @@ QGroupBox* AutIns::premiumsFrame(QWidget* content)
     ui::FormRows others(grid, premiums, 3);
     others.add(tr("&Towing and Labor"), amountBox("InsTowLbr", premiums));
     others.add(tr("Rental Car E&xpense"), amountBox("InsRentCar", premiums));
+    int other = 0;
     for (const auto& [name, premium] : {std::pair {"InsUD01", "InsUP01"},
              std::pair {"InsUD02", "InsUP02"}, std::pair {"InsUD03", "InsUP03"}}) {
         QLineEdit* description = textBox(name, 18, premiums);
         description->setPlaceholderText(tr("Other coverage"));
-        others.add(description, amountBox(premium, premiums));
+        // No caption tells these apart: the user names each coverage in the first box.
+        const QString coverage = tr("Other coverage %1").arg(++other);
+        description->setAccessibleName(coverage);
+        QWidget* amount = amountBox(premium, premiums);
+        amount->setAccessibleName(tr("%1 premium").arg(coverage));
+        others.add(description, amount);
     }
     m_total = ui::boldLabel(QString(), premiums);
     m_total->setObjectName(QStringLiteral("lblTotal"));

@@ -46,13 +46,11 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
         m_heading->setText(tr("Delete Automobile"));
 
     m_model = new AutomobileListModel(this);
-    m_grid = ui::recordTable("DBGrid1", this);
+    m_grid = ui::recordTable("DBGrid1", tr("Automobiles"), this);
     m_grid->setModel(m_model);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setWordWrap(false);
     m_grid->setCornerButtonEnabled(false);
-    // The key identifies the row for the program; the user knows the automobile by name.
-    m_grid->setColumnHidden(AutomobileListModel::ColAutKey, true);
     QHeaderView* header = m_grid->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);

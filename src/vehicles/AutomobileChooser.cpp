@@ -76,7 +76,7 @@ QVariant AutomobileListModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     if (role == Qt::TextAlignmentRole) {
-        if (index.column() == ColAutKey || index.column() == ColAutOdo)
+        if (index.column() == ColAutOdo)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         if (index.column() == ColAutProc || index.column() == ColAutStrChk)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
@@ -88,8 +88,6 @@ QVariant AutomobileListModel::data(const QModelIndex& index, int role) const
     const auto yesNo
         = [](bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); };
     switch (index.column()) {
-    case ColAutKey:
-        return row.autKey;
     case ColAutNam:
         return row.autNam;
     case ColAutVinNbr:
@@ -116,8 +114,6 @@ QVariant AutomobileListModel::headerData(int section, Qt::Orientation orientatio
         return QAbstractTableModel::headerData(section, orientation, role);
     // The headings keep their blanks: they place the words over the columns.
     switch (section) {
-    case ColAutKey:
-        return QStringLiteral("AutKey");
     case ColAutNam:
         return QStringLiteral("               Automobile Name");
     case ColAutVinNbr:

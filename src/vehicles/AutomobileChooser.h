@@ -33,12 +33,12 @@ void deleteAutomobile(const Database& db, qint32 autKey);
 // The question asked before an automobile is deleted.
 QString deleteAutomobileQuestion(const QString& autNam);
 
-// The chooser's grid: the documented columns in order, the key first.
+// The chooser's grid: the documented columns in order; the key is the row's (automobile()), not
+// a column.
 class AutomobileListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column {
-        ColAutKey,
         ColAutNam,
         ColAutVinNbr,
         ColAutLicNbr,

@@ -5,6 +5,7 @@
 
 #include "tasks/AutTsk.h"
 #include "tasks/AutTskU.h"
+#include "tasks/TaskTableModel.h"
 #include "vehicles/Aut.h"
 
 #include <QAbstractItemModelTester>
@@ -86,10 +87,11 @@ private slots:
             fixture::addTask(db, wagon, QStringLiteral("Another car's"));
         }
         QVERIFY(s.openList());
-        QCOMPARE(s.column(3), (QStringList {"change oil", "Wax"}));
-        for (int hidden : {0, 1, 2})
-            QVERIFY(s.grid->isColumnHidden(hidden));
-        QVERIFY(!s.grid->isColumnHidden(3));
+        QCOMPARE(s.column(TaskTableModel::ColDescription), (QStringList {"change oil", "Wax"}));
+        // The keys are the rows', not columns a screen reader would read out.
+        QCOMPARE(s.grid->model()->columnCount(), 7);
+        for (int column = 0; column < 7; ++column)
+            QVERIFY(!s.grid->isColumnHidden(column));
         QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("lblAutomobile"))->text(),
             QStringLiteral("Sedan"));
         QCOMPARE(s.list->findChild<QLabel*>(QStringLiteral("lblHeading"))->text(),
@@ -160,8 +162,8 @@ private slots:
 
         QVERIFY(!s.editor());
         QCOMPARE(s.env.prompts.messages(), QStringList());
-        QCOMPARE(s.column(3), QStringList {"Check Tire Pressure"});
-        QCOMPARE(s.column(7), QStringList {"1,500"});
+        QCOMPARE(s.column(TaskTableModel::ColDescription), QStringList {"Check Tire Pressure"});
+        QCOMPARE(s.column(TaskTableModel::ColMiles), QStringList {"1,500"});
         QCOMPARE(fixture::value(s.db(),
                      QStringLiteral(
                          "SELECT CatKey || CatAut || CatTyp || CatChk || CatOccMths || '|' || "
@@ -181,7 +183,8 @@ private slots:
             oil = fixture::addTask(db, s.sedan, QStringLiteral("Change Oil"), 3, 3000);
         }
         QVERIFY(s.openList());
-        const QRect row = s.grid->visualRect(s.grid->model()->index(1, 3));
+        const QRect row
+            = s.grid->visualRect(s.grid->model()->index(1, TaskTableModel::ColDescription));
         QTest::mouseClick(s.grid->viewport(), Qt::LeftButton, {}, row.center());
         QTest::mouseDClick(s.grid->viewport(), Qt::LeftButton, {}, row.center());
         QVERIFY(s.editor());
@@ -200,7 +203,7 @@ private slots:
                      {oil})
                      .toString(),
             QStringLiteral("[No ]null"));
-        QCOMPARE(s.column(5), (QStringList {"Yes", "No "}));
+        QCOMPARE(s.column(TaskTableModel::ColCheck), (QStringList {"Yes", "No "}));
         QCOMPARE(s.grid->selectionModel()->currentIndex().row(), 1);
     }
 
@@ -235,7 +238,7 @@ private slots:
         s.env.settings->setValue(
             QStringLiteral("Options"), QStringLiteral("USMeas"), QStringLiteral("1"));
         QVERIFY(s.openList());
-        QCOMPARE(s.grid->model()->headerData(7, Qt::Horizontal).toString(),
+        QCOMPARE(s.grid->model()->headerData(TaskTableModel::ColMiles, Qt::Horizontal).toString(),
             QStringLiteral("Occur Kilometers"));
         s.click("btnAdd");
         QStringList captions;
@@ -270,7 +273,7 @@ private slots:
             (QStringList {
                 "Change Oil tasks is in use by a maintenance transaction and cannot be deleted",
                 "Are you sure you want to delete the Air Filter task?"}));
-        QCOMPARE(s.column(3), QStringList {"Change Oil"});
+        QCOMPARE(s.column(TaskTableModel::ColDescription), QStringList {"Change Oil"});
     }
 };
 

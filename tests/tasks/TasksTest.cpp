@@ -278,15 +278,13 @@ private slots:
         QTest::addColumn<bool>("metric");
         QTest::addColumn<QStringList>("headings");
         QTest::newRow("miles") << false
-                               << QStringList {"CatKey", "CatUse", "CatAut",
-                                      "                         Description", "Type", "Check",
-                                      "Occur Months", "Occur Miles    ", "Last Date ",
+                               << QStringList {"                         Description", "Type",
+                                      "Check", "Occur Months", "Occur Miles    ", "Last Date ",
                                       "Last Mileage  "};
         QTest::newRow("kilometres")
             << true
-            << QStringList {"CatKey", "CatUse", "CatAut", "                         Description",
-                   "Type", "Check", "Occur Months", "Occur Kilometers", "Last Date ",
-                   "Last Kilometers "};
+            << QStringList {"                         Description", "Type", "Check", "Occur Months",
+                   "Occur Kilometers", "Last Date ", "Last Kilometers "};
     }
 
     void gridShowsTheListColumns()
@@ -319,9 +317,12 @@ private slots:
         QStringList first;
         for (int c = 0; c < model.columnCount(); ++c)
             first << model.index(0, c).data().toString();
-        QCOMPARE(first,
-            (QStringList {QString::number(oil), "4", QString::number(car), "Change Oil", "M", "Yes",
-                "3", "3,000", "11/2/26", "123,456"}));
+        QCOMPARE(
+            first, (QStringList {"Change Oil", "M", "Yes", "3", "3,000", "11/2/26", "123,456"}));
+        // The keys are the row's, for the buttons, and no column a screen reader would read.
+        QCOMPARE(model.rows().at(0).key, oil);
+        QCOMPARE(model.rows().at(0).use, 4);
+        QCOMPARE(model.rows().at(0).autKey, car);
         QCOMPARE(model.index(1, TaskTableModel::ColDescription).data().toString(),
             QStringLiteral("wax exterior"));
         QCOMPARE(model.index(1, TaskTableModel::ColMonths).data().toString(), QStringLiteral("0"));

@@ -88,7 +88,7 @@ private:
         {
             QList<qint32> shown;
             for (int r = 0; r < grid->model()->rowCount(); ++r)
-                shown << grid->model()->index(r, TransactionListModel::ColLogKey).data().toInt();
+                shown << log->model()->transaction(r).logKey;
             return shown;
         }
         qint32 selectedKey() const
@@ -148,7 +148,7 @@ private slots:
             else
                 shown << s.grid->model()->headerData(c, Qt::Horizontal).toString();
         }
-        QCOMPARE(hidden, QList<int>({0, 1, 8}));
+        QCOMPARE(hidden, QList<int>());
         QCOMPARE(shown,
             QStringList({"Date     ", "                    Automobile", odometer, "Type",
                 "                    Description", "Cost       "}));

@@ -313,15 +313,18 @@ private slots:
         for (int c = 0; c < model.columnCount(); ++c)
             captions << model.headerData(c, Qt::Horizontal).toString();
         QCOMPARE(captions,
-            QStringList(
-                {"LogKey", "LogAut", "Date     ", "                    Automobile", odometerCaption,
-                    "Type", "                    Description", "Cost       ", "AutProc"}));
+            QStringList({"Date     ", "                    Automobile", odometerCaption, "Type",
+                "                    Description", "Cost       "}));
         QStringList shown;
         for (int c = 0; c < model.columnCount(); ++c)
             shown << model.index(0, c).data().toString();
         QCOMPARE(shown,
-            QStringList({"12", "3", "11/30/26", "Family Van", "123,456", "Gas", "Corner Station",
-                "$1,234.50", "-1"}));
+            QStringList(
+                {"11/30/26", "Family Van", "123,456", "Gas", "Corner Station", "$1,234.50"}));
+        // The keys are the row's, and no column a screen reader would read.
+        QCOMPARE(model.transaction(0).logKey, 12);
+        QCOMPARE(model.transaction(0).logAut, 3);
+        QVERIFY(model.transaction(0).autProc);
         // No date, odometer or cost: blank, not a made-up value.
         for (int c : {TransactionListModel::ColLogDate, TransactionListModel::ColLogOdo,
                  TransactionListModel::ColLogCost})

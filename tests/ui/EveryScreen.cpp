@@ -2,6 +2,7 @@
 
 #include "analysis/Graph.h"
 #include "analysis/GraphChart.h"
+#include "exchange/ImportScreen.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportPreview.h"
 #include "sample/SampleHousehold.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
@@ -111,6 +113,19 @@ EveryScreen::EveryScreen()
         part(screen, "btnProcess")->click();
     }
     part<QComboBox>(ws.findScreen(QStringLiteral("Graph")), "AutKey")->setCurrentIndex(0);
+    // The import with a file no tracker wrote: its columns to map.
+    const QString sheet = env.path(QStringLiteral("sheet.csv"));
+    {
+        QFile file(sheet);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(sheet));
+        file.write("Date,Mileage,Gallons,Total,Where,Entry\n"
+                   "01/04/2025,10300,10.00,34.59,Shell,Fuel\n"
+                   "01/18/2025,10640,,89.95,Quick Lube,Repair\n");
+    }
+    ws.find<ImportScreen>(QStringLiteral("Import"))->openFile(sheet);
+    // The maintenance screen shows the automobile's tasks once one is chosen.
+    part<QComboBox>(ws.findScreen(QStringLiteral("LogMnt")), "LogAut")->setCurrentIndex(0);
 
     m_own->helpViewer.showContents();
     m_own->helpViewer.show();

@@ -66,7 +66,7 @@ public:
         , cancel(ui::leavingButton(QStringLiteral("Cancel"), "btnCancel", this))
     {
         choice->addItems({QStringLiteral("one"), QStringLiteral("two")});
-        auto* table = ui::recordTable("grdRows", this);
+        auto* table = ui::recordTable("grdRows", QStringLiteral("Rows"), this);
         table->setModel(new QStringListModel({QStringLiteral("a row")}, table));
         ui::selectRow(table, 0, 0);
         fields << choice << field << ui::numberField("tboxNumber", QStringLiteral("#,##0"), 8, this)

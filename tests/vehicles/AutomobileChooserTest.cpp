@@ -121,14 +121,15 @@ private slots:
         for (int c = 0; c < model.columnCount(); ++c)
             headings << model.headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headings,
-            QStringList({"AutKey", "               Automobile Name", "                    VIN",
-                "  License", "Odometer ", "  Process", " Startup Check"}));
+            QStringList({"               Automobile Name", "                    VIN", "  License",
+                "Odometer ", "  Process", " Startup Check"}));
         QStringList lines;
         for (int r = 0; r < model.rowCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < model.columnCount(); ++c)
                 cells << model.index(r, c).data().toString();
-            lines << cells.join(QLatin1Char('|'));
+            lines << QString::number(model.automobile(r).autKey) + QLatin1Char('|')
+                    + cells.join(QLatin1Char('|'));
         }
         QCOMPARE(lines,
             QStringList({"2|beetle|VIN2|LIC2|2,000|No|Yes", "3|Coupe|VIN3|LIC3||Yes|No",

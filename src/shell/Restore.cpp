@@ -52,12 +52,8 @@ Restore::Restore(Workspace& workspace, QWidget* parent)
     m_model = new BackupListModel(this);
     m_grid = ui::recordTable("grdBackups", tr("Backups"), this);
     m_grid->setModel(m_model);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setWordWrap(false);
-    m_grid->setCornerButtonEnabled(false);
+    ui::pickOneRecordLook(m_grid);
     QHeaderView* header = m_grid->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
     const auto chars = [&](int count) { return ui::charWidths(m_grid, count) + 16; };
     m_grid->setColumnWidth(BackupListModel::ColTaken, chars(22));
     m_grid->setColumnWidth(BackupListModel::ColSize, chars(10));

@@ -46,13 +46,9 @@ Log::Log(Workspace& workspace, QWidget* parent)
     m_grid = ui::recordTable("DBGrid1", tr("Transactions"), this);
     m_grid->setHorizontalHeader(new PaddedHeader(m_grid));
     m_grid->setModel(m_model);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setWordWrap(false);
-    m_grid->setCornerButtonEnabled(false);
+    ui::pickOneRecordLook(m_grid);
     // Fixed widths: nothing measures the rows, however many there are.
     QHeaderView* header = m_grid->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
     const QFontMetrics metrics(m_grid->font());
     const auto width = [&](const QString& sample) {
         return metrics.horizontalAdvance(sample) + 2 * metrics.averageCharWidth() + 8;

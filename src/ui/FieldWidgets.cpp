@@ -4,9 +4,9 @@
 #include "ui/FormattedEdit.h"
 #include "ui/ScreenLook.h"
 
-#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -294,6 +294,16 @@ QTableView* recordTable(const char* name, const QString& title, QWidget* parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setDefaultSectionSize(table->fontMetrics().height() + 6);
     return table;
+}
+
+void pickOneRecordLook(QTableView* table)
+{
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setWordWrap(false);
+    table->setCornerButtonEnabled(false);
+    QHeaderView* header = table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
 }
 
 int selectedRow(const QTableView* table)

@@ -61,6 +61,10 @@ QProgressBar* progressBar(const char* name, int steps, QWidget* parent);
 // and columns are the screen's: the columns the user reads, never a hidden one (a screen reader
 // would read it out).
 QTableView* recordTable(const char* name, const QString& title, QWidget* parent);
+// A record table the user picks one record from, in lines that never wrap under plain headings
+// at the left: the look of the lists of transactions, automobiles and backups. Call it once the
+// table has its header and model.
+void pickOneRecordLook(QTableView* table);
 // The row chosen in a record table; -1 when none is.
 int selectedRow(const QTableView* table);
 // Chooses a row, its cell in `column` the current one, and scrolls to it; a row that is not

@@ -48,12 +48,8 @@ AutSel::AutSel(Workspace& workspace, qint16 purpose, QWidget* parent)
     m_model = new AutomobileListModel(this);
     m_grid = ui::recordTable("DBGrid1", tr("Automobiles"), this);
     m_grid->setModel(m_model);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setWordWrap(false);
-    m_grid->setCornerButtonEnabled(false);
+    ui::pickOneRecordLook(m_grid);
     QHeaderView* header = m_grid->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
     const QFontMetrics metrics(m_grid->font());
     const auto width = [&](const QString& sample) {
         return metrics.horizontalAdvance(sample) + 2 * metrics.averageCharWidth() + 8;
